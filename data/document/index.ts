@@ -1,0 +1,10 @@
+// The document reader: check, normalise, and read derived series from measurement documents.
+export * from './types.ts';
+export { checkDocument, isDocument, domDocElement, type DocElementReader } from './check.ts';
+export { normaliseDocument } from './normalise.ts';
+export {
+  complexityAt, complexityTrend, decodeComplexity, meanComplexitySeries, overLimitShareSeries,
+  type ComplexityAt, type ComplexityTrend,
+} from './complexity.ts';
+export { rewrittenShare, rewrittenShares } from './rewritten.ts';
+export { shortName } from './short-name.ts';
