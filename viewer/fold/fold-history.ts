@@ -40,9 +40,9 @@ export function foldComplexity(snapshots: readonly ComplexitySnapshot[], orbitOf
         group.n += 1;
       } else groups.set(orbit, { max, meanSum: mean, long, n: 1 });
     }
-    const folded: ComplexitySnapshot = {};
+    const folded: Record<string, ComplexityTriple> = {};
     for (const [orbit, group] of groups) {
-      folded[orbit] = [group.max, Math.round((group.meanSum / group.n) * 10) / 10, group.long] as ComplexityTriple;
+      folded[orbit] = [group.max, Math.round((group.meanSum / group.n) * 10) / 10, group.long];
     }
     return folded;
   });

@@ -1,14 +1,9 @@
 // The shapes that folding reads from a measurement document and the Folding it gives back. Only the fields
 // folding needs are named, so any document type that has them folds, and every other field passes through.
 
-/** [unit number, lines added, lines deleted, lines after the commit]. */
-export type ChangeEntry = [unit: number, added: number, deleted: number, lines: number];
+import type { ChangeEntry, ComplexitySnapshot } from '../../data/document/types.ts';
 
-/** [peak, mean, long-function count]. */
-export type ComplexityTriple = [max: number, mean: number, long: number];
-
-/** One commit's complexity: unit number written in decimal to its triple. */
-export type ComplexitySnapshot = Record<string, ComplexityTriple>;
+export type { ChangeEntry, ComplexitySnapshot, ComplexityTriple } from '../../data/document/types.ts';
 
 export interface FoldableUnit {
   id: string;
