@@ -1,9 +1,10 @@
-// Generates every route of the site into --out, and the inline-script hashes of each HTML page
-// into --csp ({"/index.html": ["'sha256-…'", …]}), which the shell puts into its content security policy.
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createHash } from 'node:crypto';
-import { join } from 'node:path';
+// Generates every route of the site into --out, the inline-script hashes of each HTML page into --csp
+// ({"/index.html": ["'sha256-…'", …]}) for the shell's content security policy, and the engine's
+// standalone report template into {resources}/engine/report-template.html.
 import { parseArgs } from 'node:util';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { tsImport } from 'tsx/esm/api';
 
 const { values: opt } = parseArgs({
   options: {
@@ -11,18 +12,17 @@ const { values: opt } = parseArgs({
   },
 });
 
-const startScript = "document.documentElement.dataset.ready = '1';";
-const page = `<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Driftwork</title>
-<script>${startScript}</script></head>
-<body><h1>Driftwork</h1><p id="app-version">${opt.version}</p></body></html>
-`;
-
-const inlineHashes = (html) => [...html.matchAll(/<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/g)]
-  .filter((m) => m[1].length > 0)
-  .map((m) => `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`);
-
-rmSync(opt.out, { recursive: true, force: true });
-mkdirSync(opt.out, { recursive: true });
-writeFileSync(join(opt.out, 'index.html'), page);
-writeFileSync(opt.csp, JSON.stringify({ '/index.html': inlineHashes(page) }));
+try {
+  for (const name of ['out', 'csp', 'resources', 'version']) {
+    if (!opt[name]) throw new Error(`--${name} is required`);
+  }
+  const root = resolve(fileURLToPath(new URL('..', import.meta.url)));
+  const { buildSite } = await tsImport('./site/build.ts', import.meta.url);
+  const done = await buildSite({
+    root, out: resolve(opt.out), csp: resolve(opt.csp), resources: resolve(opt.resources), version: opt.version,
+  });
+  console.log(`build-site: ${done.pages} pages, ${done.files} files in ${opt.out}`);
+} catch (err) {
+  console.error(`build-site: ${err instanceof Error ? err.message : err}`);
+  process.exit(1);
+}

@@ -1,0 +1,82 @@
+// The generated site: every route as files, the inline-script hashes of each page, and the standalone report template.
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { bundlePage } from './bundle.ts';
+import { readCorpus, startRepo } from './corpus.ts';
+import { corpusList } from './corpus-list.ts';
+import { controlRanges } from './controls.ts';
+import { inlineScriptHashes } from './csp.ts';
+import { fontFaceCss, fontFiles, licenceText } from './fonts.ts';
+import { renderPage, type PageAssets } from './page-html.ts';
+import { viewerRoutes } from './routes.ts';
+
+export interface BuildOptions {
+  root: string;
+  out: string;
+  csp: string;
+  resources: string;
+  version: string;
+}
+
+const BUILD_FOLDER = 'assets';
+
+function write(path: string, content: string | Buffer): void {
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, content);
+}
+
+export async function buildSite(opt: BuildOptions): Promise<{ pages: number; files: number }> {
+  const { root, out } = opt;
+  const repos = readCorpus(join(root, 'assets/corpus/manifest.json'));
+  const start = startRepo(repos);
+  const bundle = await bundlePage(root);
+  const fonts = fontFiles(root);
+
+  const assets: PageAssets = {
+    template: readFileSync(join(root, 'page/index.html'), 'utf8'),
+    themeScript: readFileSync(join(root, 'page/head-theme.js'), 'utf8').trim(),
+    read: '',
+    compare: '',
+    controls: JSON.stringify(controlRanges(repos)),
+    corpusFor: (current) => corpusList(repos, start, current),
+  };
+
+  rmSync(out, { recursive: true, force: true });
+  let files = 0;
+  const put = (sitePath: string, content: string | Buffer) => {
+    write(join(out, sitePath), content);
+    files += 1;
+  };
+
+  put(`${BUILD_FOLDER}/${bundle.scriptName}`, bundle.script);
+  put(`${BUILD_FOLDER}/${bundle.styleName}`, bundle.style);
+  put('fonts/fonts.css', fontFaceCss(fonts, (f) => `/fonts/${f.name}`));
+  for (const f of fonts) put(`fonts/${f.name}`, readFileSync(f.path));
+  put('fonts/OFL.txt', licenceText(root));
+  put('favicon.svg', readFileSync(join(root, 'assets/favicon.svg')));
+  if (existsSync(join(root, 'assets/share.png'))) put('share.png', readFileSync(join(root, 'assets/share.png')));
+  for (const repo of repos) {
+    repo.doc.units.forEach((_, n) => put(`code/${repo.slug}/${n}.json`, readFileSync(join(repo.codeDir, `${n}.json`))));
+  }
+
+  const csp: Record<string, string[]> = {};
+  const linked = {
+    kind: 'site' as const,
+    scriptHref: `/${BUILD_FOLDER}/${bundle.scriptName}`,
+    styleHref: `/${BUILD_FOLDER}/${bundle.styleName}`,
+  };
+  const routes = viewerRoutes(repos);
+  for (const route of routes) {
+    const html = renderPage(route, assets, linked);
+    put(route.file.slice(1), html);
+    csp[route.file] = inlineScriptHashes(html);
+  }
+  write(opt.csp, JSON.stringify(csp, null, 1));
+
+  const open = routes.find((r) => r.producer === 'local')!;
+  const favicon = `data:image/svg+xml;base64,${readFileSync(join(root, 'assets/favicon.svg')).toString('base64')}`;
+  const fontCss = fontFaceCss(fonts, (f) => `data:font/woff2;base64,${readFileSync(f.path).toString('base64')}`);
+  write(join(opt.resources, 'engine/report-template.html'),
+    renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon }));
+  return { pages: routes.length, files };
+}

@@ -1,0 +1,36 @@
+// The page script and style sheet: one esbuild pass, content-hashed names, kept in memory until written.
+import { build } from 'esbuild';
+import { basename, join } from 'node:path';
+
+export interface Bundle {
+  /** File names under the build folder. */
+  scriptName: string;
+  styleName: string;
+  script: string;
+  style: string;
+}
+
+export async function bundlePage(root: string): Promise<Bundle> {
+  const result = await build({
+    absWorkingDir: root,
+    entryPoints: [join(root, 'page/main.ts')],
+    bundle: true,
+    format: 'esm',
+    target: ['es2022', 'safari16'],
+    minify: true,
+    sourcemap: false,
+    write: false,
+    outdir: join(root, 'build-out'),
+    entryNames: '[name]-[hash]',
+    assetNames: '[name]-[hash]',
+    loader: { '.glsl': 'text', '.vert': 'text', '.frag': 'text' },
+    logLevel: 'silent',
+    legalComments: 'none',
+  });
+  const js = result.outputFiles.filter((f) => f.path.endsWith('.js'));
+  const css = result.outputFiles.filter((f) => f.path.endsWith('.css'));
+  if (js.length !== 1 || css.length !== 1) {
+    throw new Error(`the page bundle should be one script and one style sheet, got ${result.outputFiles.map((f) => basename(f.path)).join(', ')}`);
+  }
+  return { scriptName: basename(js[0].path), styleName: basename(css[0].path), script: js[0].text, style: css[0].text };
+}
