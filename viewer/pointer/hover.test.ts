@@ -1,0 +1,123 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { hitTrail, segmentDistance2 } from './hit-test.ts';
+import { reportHold, resolveHover, type HoverWorld } from './hover.ts';
+import { createPointerState, type PointerState } from './pointer-state.ts';
+
+/** 17 samples along a horizontal trail from x 0 to 160 at height y. */
+const trail = (y: number, depth: number) => Float64Array.from({ length: 51 }, (_, i) => [(i / 3) * 10, y, depth][i % 3]);
+
+function world(trails: [number, Float64Array][], dead: number[] = [], hidden: number[] = []): HoverWorld {
+  return {
+    trails: new Map(trails),
+    isAlive: (u) => !dead.includes(u),
+    isHidden: (u) => hidden.includes(u),
+  };
+}
+
+function pointedAt(x: number, y: number, held: number | null = null): PointerState {
+  const state = createPointerState();
+  state.position = { x, y };
+  state.held = held;
+  return state;
+}
+
+test('the hit test measures to the nearest of 16 segments, ends included', () => {
+  const samples = trail(100, 3);
+  assert.deepEqual(hitTrail(samples, 80, 104, { d2: 0, depth: 0 }), { d2: 16, depth: 3 });
+  assert.equal(hitTrail(samples, 170, 100, { d2: 0, depth: 0 }).d2, 100);
+  assert.equal(hitTrail([1, 2, 3], 0, 0, { d2: 0, depth: 0 }).d2, Infinity);
+  assert.equal(segmentDistance2(5, 5, 0, 0, 0, 0), 50);
+});
+
+test('hover resolution takes hold of the nearest trail within reach', async (t) => {
+  const cases: [string, HoverWorld, [number, number], number | null][] = [
+    ['of two trails under the pointer the nearer to the viewer is held',
+      world([[0, trail(100, 5)], [1, trail(108, 2)]]), [80, 104], 1],
+    ['on equal depth the first drawn wins', world([[0, trail(100, 2)], [1, trail(108, 2)]]), [80, 104], 0],
+    ['15 px is within reach', world([[0, trail(100, 2)]]), [80, 115], 0],
+    ['15.1 px is not', world([[0, trail(100, 2)]]), [80, 115.1], null],
+    ['a trail that is not alive is not held', world([[0, trail(100, 2)]], [0]), [80, 100], null],
+    ['a trail of a hidden area is not held', world([[0, trail(100, 2)], [1, trail(110, 9)]], [], [0]), [80, 100], 1],
+  ];
+  for (const [name, w, [x, y], held] of cases) {
+    await t.test(name, () => {
+      const state = pointedAt(x, y);
+      assert.equal(resolveHover(state, w), true);
+      assert.equal(state.held, held);
+      assert.deepEqual(state.confirmed, held === null ? null : { x, y });
+    });
+  }
+});
+
+test('a held trail stays held within 25.5 px, even when another is nearer', () => {
+  const w = world([[0, trail(100, 5)], [1, trail(132, 1)]]);
+  const state = pointedAt(80, 125, 0);
+  resolveHover(state, w);
+  assert.equal(state.held, 0);
+  state.position = { x: 80, y: 126 };
+  state.confirmed = null;
+  resolveHover(state, w);
+  assert.equal(state.held, 1, 'past 25.5 px the nearest candidate takes over');
+});
+
+test('a hold the pointer has not moved from is kept without testing again', () => {
+  const samples = trail(100, 5);
+  const w = world([[0, samples]]);
+  const state = pointedAt(80, 100);
+  resolveHover(state, w);
+  samples.fill(9999);
+  resolveHover(state, w);
+  assert.equal(state.held, 0);
+  state.confirmed = null;
+  resolveHover(state, w);
+  assert.equal(state.held, null);
+});
+
+test('the pinned unit is held wherever the pointer is, until it dies or its area is hidden', () => {
+  const state = createPointerState();
+  state.pinned = 3;
+  state.mode = 'orbit';
+  assert.equal(resolveHover(state, world([])), true);
+  assert.equal(state.held, 3);
+  resolveHover(state, world([], [], [3]));
+  assert.equal(state.pinned, null, 'hiding its area unpins it');
+  state.pinned = 3;
+  resolveHover(state, world([], [3]));
+  assert.equal(state.pinned, null, 'its death unpins it');
+});
+
+test('a gesture or a pointer off the stage releases the hold', () => {
+  const w = world([[0, trail(100, 5)]]);
+  const state = pointedAt(80, 100, 0);
+  state.mode = 'pan';
+  assert.equal(resolveHover(state, w), true);
+  assert.equal(state.held, null);
+  assert.equal(resolveHover(state, w), false, 'nothing to release, nothing to report');
+  state.mode = 'none';
+  state.position = null;
+  state.held = 0;
+  resolveHover(state, w);
+  assert.equal(state.held, null);
+});
+
+test('hiding the held unit\'s area lets go of it even when the pointer is still', () => {
+  const state = pointedAt(80, 100, 0);
+  state.confirmed = { x: 80, y: 100 };
+  resolveHover(state, world([[0, trail(100, 5)]], [], [0]));
+  assert.equal(state.held, null);
+});
+
+test('a held unit is reported every frame and a release once', () => {
+  const reports: (number | null)[] = [];
+  const state = createPointerState();
+  const report = (unit: number | null) => reports.push(unit);
+  reportHold(state, report);
+  state.held = 2;
+  reportHold(state, report);
+  reportHold(state, report);
+  state.held = null;
+  reportHold(state, report);
+  reportHold(state, report);
+  assert.deepEqual(reports, [2, 2, null]);
+});

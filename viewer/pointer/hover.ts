@@ -1,0 +1,71 @@
+// Which trail is held in this frame: the pinned one, the one the pointer stays near, or the nearest
+// to the viewer of those within reach. Runs once per frame after the trails are drawn.
+import { hitTrail, type TrailHit, type TrailSamples } from './hit-test.ts';
+import type { PointerState } from './pointer-state.ts';
+
+/** 15 px: how near the pointer must come to take hold of a trail. */
+const TAKE_HOLD_D2 = 15 * 15;
+/** 25.5 px: how far the pointer may stray before a held trail lets go. */
+const KEEP_HOLD_D2 = 25.5 * 25.5;
+
+export interface HoverWorld {
+  /** Trail samples per unit, in the order in which units were first drawn. */
+  readonly trails: ReadonlyMap<number, TrailSamples>;
+  isAlive(unit: number): boolean;
+  /** The unit's area is hidden. */
+  isHidden(unit: number): boolean;
+}
+
+/**
+ * Resolves the held unit. True when the scene must set its focus to the held unit and report it;
+ * false when nothing changed and nothing is to be reported.
+ */
+export function resolveHover(state: PointerState, world: HoverWorld, hit: TrailHit = { d2: 0, depth: 0 }): boolean {
+  const visible = (unit: number) => world.isAlive(unit) && !world.isHidden(unit);
+  if (state.pinned !== null && visible(state.pinned)) {
+    state.held = state.pinned;
+    return true;
+  }
+  state.pinned = null;
+  const at = state.position;
+  if (at === null || state.mode !== 'none') {
+    if (state.held === null) return false;
+    state.held = null;
+    return true;
+  }
+  const held = state.held;
+  if (held !== null && visible(held) && state.confirmed?.x === at.x && state.confirmed.y === at.y) return true;
+  if (held !== null && world.isHidden(held)) state.held = null;
+  const heldTrail = state.held === null ? undefined : world.trails.get(state.held);
+  if (state.held !== null && heldTrail && world.isAlive(state.held) && hitTrail(heldTrail, at.x, at.y, hit).d2 < KEEP_HOLD_D2) {
+    state.confirmed = at;
+    return true;
+  }
+  state.held = nearestTrail(world, at.x, at.y, hit);
+  state.confirmed = state.held === null ? null : at;
+  return true;
+}
+
+function nearestTrail(world: HoverWorld, x: number, y: number, hit: TrailHit): number | null {
+  let winner: number | null = null;
+  let winnerDepth = Infinity;
+  for (const [unit, samples] of world.trails) {
+    if (!world.isAlive(unit) || world.isHidden(unit)) continue;
+    hitTrail(samples, x, y, hit);
+    if (hit.d2 <= TAKE_HOLD_D2 && (winner === null || hit.depth < winnerDepth)) {
+      winner = unit;
+      winnerDepth = hit.depth;
+    }
+  }
+  return winner;
+}
+
+/**
+ * The report rule: nothing when nothing is held and none was last reported; otherwise remembers the held
+ * unit and hands it on (null for a release).
+ */
+export function reportHold(state: PointerState, report: (unit: number | null) => void): void {
+  if (state.held === null && state.lastReported === null) return;
+  state.lastReported = state.held;
+  report(state.held);
+}
