@@ -1,7 +1,7 @@
 // How much of what a commit added the commits before the cursor rewrote.
 import type { MeasurementDocument } from './types.ts';
 
-export function rewrittenShare(doc: Pick<MeasurementDocument, 'correction'>, commit: number, k: number): number {
+export function rewrittenShare(doc: { correction?: MeasurementDocument['correction'] }, commit: number, k: number): number {
   const added = doc.correction?.added_by_commit?.[commit];
   const rewrites = doc.correction?.rewritten_by?.[commit];
   if (!added || !rewrites) return 0;
@@ -13,7 +13,7 @@ export function rewrittenShare(doc: Pick<MeasurementDocument, 'correction'>, com
 }
 
 /** Every commit's share at cursor k at once: one pass over the rewrite lists. */
-export function rewrittenShares(doc: Pick<MeasurementDocument, 'correction'>, k: number, out: Float32Array): Float32Array {
+export function rewrittenShares(doc: { correction?: MeasurementDocument['correction'] }, k: number, out: Float32Array): Float32Array {
   out.fill(0);
   const addedBy = doc.correction?.added_by_commit;
   const rewrittenBy = doc.correction?.rewritten_by;

@@ -1,0 +1,102 @@
+// The backdrop: hour ring with labels, helix line, axis, end marks, and day ticks with labels.
+import type { Renderer } from '../render/renderer.ts';
+import type { TextLayer } from '../render/text-layer.ts';
+import { labelSize, project, type Projected } from './camera.ts';
+import type { SceneCore } from './core.ts';
+import { beadAngle, commitHeight, HEIGHT_SCALE, helixHeight, HELIX_RADIUS, RING_LABEL_RADIUS, RING_RADIUS } from './geometry.ts';
+
+const point = (): Projected => ({ x: 0, y: 0, d: 0 });
+
+export function drawBackdrop(core: SceneCore, gpu: Renderer, text: TextLayer): void {
+  const H = helixHeight(core);
+  drawHourRing(core, gpu, text);
+  drawHelix(core, gpu, H);
+  drawAxis(core, gpu, H);
+  drawDayTicks(core, gpu, text, H);
+}
+
+export function hourWidth(count: number, total: number): number {
+  return 0.7 + 3.3 * Math.min(1, count / total / 0.2);
+}
+
+function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
+  const a = point();
+  const b = point();
+  const { view, theme } = core;
+  const total = Math.max(1, core.hours.reduce((s, c) => s + (c || 0), 0));
+  for (let h = 0; h < 24; h++) {
+    const start = (h / 24) * 2 * Math.PI - Math.PI / 2;
+    const end = ((h + 0.92) / 24) * 2 * Math.PI - Math.PI / 2;
+    const half = hourWidth(core.hours[h] || 0, total) / 2;
+    project(view, RING_RADIUS * Math.cos(start), 0, RING_RADIUS * Math.sin(start), a);
+    for (let i = 1; i <= 4; i++) {
+      const angle = start + ((end - start) * i) / 4;
+      project(view, RING_RADIUS * Math.cos(angle), 0, RING_RADIUS * Math.sin(angle), b);
+      gpu.capsule(a.x, a.y, b.x, b.y, half, theme.ink, 0.45);
+      a.x = b.x; a.y = b.y;
+    }
+  }
+  if (view.dist >= 3) return;
+  const size = labelSize(10 * view.scale);
+  for (const h of [0, 6, 12, 18]) {
+    const angle = (h / 24) * 2 * Math.PI - Math.PI / 2;
+    project(view, RING_LABEL_RADIUS * Math.cos(angle), 0, RING_LABEL_RADIUS * Math.sin(angle), a);
+    text.label(`${h}h`, a.x, a.y, size, theme.ink, 0.55, 'center', 'middle');
+  }
+}
+
+function drawHelix(core: SceneCore, gpu: Renderer, H: number): void {
+  const a = point();
+  const b = point();
+  const { view, theme, state } = core;
+  if (state.k <= 1) return;
+  project(view, HELIX_RADIUS, commitHeight(core, 0, H), 0, a);
+  for (let n = 1; n < state.k; n++) {
+    const b0 = beadAngle(n - 1);
+    const b1 = beadAngle(n);
+    const y0 = commitHeight(core, n - 1, H);
+    const y1 = commitHeight(core, n, H);
+    const m = Math.max(2, Math.ceil(Math.abs(b1 - b0) * 6));
+    for (let i = 1; i <= m; i++) {
+      const f = i / m;
+      const beta = b0 + (b1 - b0) * f;
+      project(view, HELIX_RADIUS * Math.cos(beta), y0 + (y1 - y0) * f, HELIX_RADIUS * Math.sin(beta), b);
+      gpu.capsule(a.x, a.y, b.x, b.y, 0.45, theme.ink, 0.26);
+      a.x = b.x; a.y = b.y;
+    }
+  }
+}
+
+function drawAxis(core: SceneCore, gpu: Renderer, H: number): void {
+  const a = point();
+  const b = point();
+  const { view, theme } = core;
+  const L = Math.max(24, H / 2 + 12);
+  project(view, 0, -L, 0, a);
+  project(view, 0, L, 0, b);
+  gpu.capsule(a.x, a.y, b.x, b.y, 0.35, theme.ink, 0.14, true);
+  for (const sign of [1, -1]) {
+    project(view, 0, sign * (L + 8), 0, a);
+    const baseY = a.y + 2 * sign;
+    const tipY = a.y - 5 * sign;
+    gpu.capsule(a.x - 3, baseY, a.x, tipY, 0.9, theme.ink, 0.5, true);
+    gpu.capsule(a.x + 3, baseY, a.x, tipY, 0.9, theme.ink, 0.5, true);
+  }
+}
+
+function drawDayTicks(core: SceneCore, gpu: Renderer, text: TextLayer, H: number): void {
+  const a = point();
+  const { view, theme, state } = core;
+  const top = state.k > 0 ? core.axis[state.k - 1] : 0;
+  const size = labelSize(9 * view.scale);
+  let lastLabelY = -Infinity;
+  for (const tick of core.ticks) {
+    if (tick.s > top) break;
+    project(view, 0, tick.s * HEIGHT_SCALE - H / 2, 0, a);
+    gpu.capsule(a.x - 5, a.y, a.x + 5, a.y, 0.5, theme.ink, 0.24, true);
+    if (view.dist > 0.55 && Math.abs(a.y - lastLabelY) >= 13) {
+      text.label(tick.label, a.x + 14, a.y, size, theme.ink, 0.42, 'left', 'middle');
+      lastLabelY = a.y;
+    }
+  }
+}

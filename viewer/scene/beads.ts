@@ -1,0 +1,42 @@
+// Beads: one per applied commit on the helix, sized by files and lines, filled by what survived.
+import type { Renderer } from '../render/renderer.ts';
+import { project, type Projected } from './camera.ts';
+import type { SceneCore } from './core.ts';
+import { beadAngle, commitHeight, helixHeight, HELIX_RADIUS } from './geometry.ts';
+import { pushMark } from './marks.ts';
+
+/** Beads shrink as the view zooms out but never grow past their size at distance 1. */
+export const beadScale = (core: SceneCore): number => core.view.scale / Math.max(1, core.view.dist);
+
+export function drawBeads(core: SceneCore, gpu: Renderer): void {
+  const { state, kinds } = core;
+  const beads = core.beads;
+  beads.n = 0;
+  const H = helixHeight(core);
+  const s = beadScale(core);
+  const outline = Math.max(1, 0.9 * s);
+  const hovered = state.hoverSet?.commit ?? -1;
+  const p: Projected = { x: 0, y: 0, d: 0 };
+  for (let n = 0; n < state.k; n++) {
+    const beta = beadAngle(n);
+    project(core.view, HELIX_RADIUS * Math.cos(beta), commitHeight(core, n, H), HELIX_RADIUS * Math.sin(beta), p);
+    const rx = core.beadRx[n] * s;
+    const ry = core.beadRy[n] * s;
+    const rgb = core.beadRgb[n];
+    const share = core.rewritten[n];
+    if (share > 0) {
+      gpu.ellipse(p.x, p.y, rx, ry, rgb, 0.78, outline);
+      const e = Math.sqrt(1 - share);
+      if (e > 0.02) gpu.ellipse(p.x, p.y, rx * e, ry * e, rgb, 0.78);
+    } else {
+      gpu.ellipse(p.x, p.y, rx, ry, rgb, 0.78);
+    }
+    if (core.commits[n].tc) gpu.ellipse(p.x, p.y, rx + 2.2, ry + 2.2, kinds.tests, 0.95, 1.4);
+    const i = pushMark(beads);
+    beads.data[i] = p.x; beads.data[i + 1] = p.y; beads.data[i + 2] = rx; beads.data[i + 3] = ry;
+    if (n === state.k - 1 || n === hovered) {
+      const r = Math.max(rx, ry) + 5;
+      gpu.ellipse(p.x, p.y, r, r, rgb, 0.35, 1);
+    }
+  }
+}

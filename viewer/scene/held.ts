@@ -1,0 +1,28 @@
+// Reporting the held unit to the page through onHold.
+import { areaOfUnit, type HoldReport, type Partner, type SceneCore } from './core.ts';
+import { cxOf } from './cursor.ts';
+
+export function holdReport(core: SceneCore, unit: number, partners: readonly Partner[]): HoldReport {
+  const alive = core.state.alive.get(unit);
+  const head = core.heads.get(unit);
+  return {
+    unit,
+    pinned: unit === core.pinned,
+    id: core.units[unit]?.id ?? '',
+    area: areaOfUnit(core, unit)?.label ?? '',
+    lines: alive?.tot ?? 0,
+    rate: alive?.rate ?? 0,
+    rework: alive?.turb ?? 0,
+    cc: cxOf(core, unit),
+    x: head?.x ?? 0,
+    y: head?.y ?? 0,
+    partners: partners.map((p) => ({ id: core.units[p.unit]?.id ?? '', times: p.times })),
+  };
+}
+
+/** Reports the held unit; a release is reported once, and nothing while nothing is held. */
+export function reportHeld(core: SceneCore, partners: (unit: number) => readonly Partner[]): void {
+  if (core.held === null && core.lastReported === null) return;
+  core.lastReported = core.held;
+  core.onHold(core.held === null ? null : holdReport(core, core.held, partners(core.held)));
+}

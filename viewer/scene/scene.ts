@@ -1,0 +1,134 @@
+// The scene object: built once per document over the two canvases, driven by the page through its operations.
+import type { Commit } from '../../data/document/types.ts';
+import { createRenderer, type Renderer, type Rgb } from '../render/renderer.ts';
+import { createTextLayer, observeStage, type StageSize } from '../render/text-layer.ts';
+import { defaultPitch, resetCamera, zoomCamera } from './camera.ts';
+import { beadColor } from './colour.ts';
+import { createCore, type SceneCore, type SceneDocument } from './core.ts';
+import { cxOf, moveCursor } from './cursor.ts';
+import { frameStep } from './frame.ts';
+import { reportHeld } from './held.ts';
+import { beadsOf, knotsOf, type Bead, type Knot } from './marks.ts';
+import { attachPointer } from './pointer-link.ts';
+import { swapDocument } from './swap.ts';
+import { readTheme, readThemeColours } from './theme.ts';
+
+export const NO_WEBGL = 'This viewer needs WebGL2.';
+const MAX_DT = 0.05;
+
+export interface Scene {
+  readonly N: number;
+  start(): void;
+  setK(k: number): void;
+  step(delta: number): void;
+  toggle(): boolean;
+  restart(): void;
+  setSpeed(factor: number): void;
+  playing(): boolean;
+  zoom(factor: number): void;
+  reset(): void;
+  spin(on?: boolean): boolean;
+  setHidden(areas: Iterable<string>): void;
+  headOf(unit: number): { x: number; y: number } | null;
+  marksOf(): { knots: Knot[]; beads: Bead[] };
+  pin(unit: number | null): void;
+  hoverUnit(unit: number | null): void;
+  setOrbits(doc: SceneDocument, mapper: (unit: number) => number | null): void;
+  hoverCommit(commit: number | null): void;
+  cxOf(unit: number): { max: number; mean: number; long: number } | null;
+  beadColor(commit: Pick<Commit, 'kind' | 'cos' | 'add' | 'del'>): Rgb;
+  refreshTheme(): void;
+  /** The scene's state, for the pointer and folding modules and for inspection. */
+  readonly core: SceneCore;
+  readonly renderer: Renderer;
+}
+
+export function createScene(
+  valueCanvas: HTMLCanvasElement, textCanvas: HTMLCanvasElement, stage: HTMLElement, document: SceneDocument,
+  onCommit: SceneCore['onCommit'], onHold: SceneCore['onHold'],
+): Scene {
+  const gpu = createRenderer(valueCanvas);
+  if (!gpu) throw new Error(NO_WEBGL);
+  const bodyStyle = () => getComputedStyle(stage.ownerDocument.body);
+  const theme = readTheme(bodyStyle());
+  const reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
+  const core = createCore(document, theme, reducedMotion, onCommit, onHold);
+  const text = createTextLayer(textCanvas, theme.font);
+  const size: StageSize = { width: 0, height: 0, ratio: 1 };
+  observeStage(stage, valueCanvas, textCanvas, (s) => Object.assign(size, s));
+  const pointer = attachPointer(core, stage);
+  const parts = { core, gpu, text, pointer, size };
+  const now = () => performance.now();
+  const move = (k: number) => moveCursor(core, k, now());
+  let started = false;
+  let last: number | null = null;
+
+  const frame = () => {
+    const t = now();
+    const dt = last === null ? 0 : Math.min(MAX_DT, Math.max(0, (t - last) / 1000));
+    last = t;
+    frameStep(parts, dt, t);
+    requestAnimationFrame(frame);
+  };
+
+  return {
+    get N() { return core.N; },
+    core,
+    renderer: gpu,
+    start() {
+      core.camera.pitch = defaultPitch(size.width, size.height);
+      move(0);
+      if (!started) requestAnimationFrame(frame);
+      started = true;
+    },
+    setK: (k) => move(k),
+    step: (delta) => move(core.state.k + delta),
+    toggle() {
+      if (core.state.k >= core.N) move(0);
+      core.state.playing = !core.state.playing;
+      return core.state.playing;
+    },
+    restart() {
+      core.orbits.clear();
+      move(0);
+      core.state.playing = true;
+    },
+    setSpeed(factor) { core.state.speed = factor; },
+    playing: () => core.state.playing,
+    zoom(factor) { zoomCamera(core.camera, factor); },
+    reset() { resetCamera(core.camera, size.width, size.height); },
+    spin(on) {
+      core.camera.spin = on === undefined ? !core.camera.spin : on;
+      return core.camera.spin;
+    },
+    setHidden(areas) { core.hidden = new Set(areas); },
+    headOf(unit) {
+      const head = core.heads.get(unit);
+      return head ? { x: head.x, y: head.y } : null;
+    },
+    marksOf: () => ({ knots: knotsOf(core.knots), beads: beadsOf(core.beads) }),
+    pin(unit) {
+      core.pinned = unit;
+      if (unit !== null) {
+        core.held = unit;
+        core.state.hover = unit;
+      }
+      reportHeld(core, (u) => pointer.partners(core, u));
+    },
+    hoverUnit(unit) {
+      if (core.held === null) core.state.hover = unit;
+    },
+    setOrbits(doc, mapper) {
+      swapDocument(core, doc, mapper, {
+        now: now(), random: Math.random, later: (ms, run) => setTimeout(run, ms), forgetPartners: () => pointer.forget(),
+      });
+    },
+    hoverCommit(commit) {
+      core.state.hoverSet = commit === null ? null
+        : { commit, units: new Set((core.commits[commit]?.changes ?? []).map((c) => c[0])) };
+    },
+    cxOf: (unit) => cxOf(core, unit),
+    beadColor: (commit) => beadColor(core.kinds, commit),
+    refreshTheme() { readThemeColours(bodyStyle(), core.theme); },
+  };
+}

@@ -1,0 +1,63 @@
+// Swapping in a re-folded document: orbits keep their state by id, new ones come out of their old folder.
+import { applyDocument, type SceneCore, type SceneDocument } from './core.ts';
+import { moveCursor } from './cursor.ts';
+import type { OrbitState } from './orbit.ts';
+
+export const NEW_FOCUS_MS = 3000;
+
+export interface SwapEffects {
+  now: number;
+  /** Fresh, unseeded randomness in [0, 1). */
+  random: () => number;
+  /** Clears the focus on the new units later. */
+  later: (ms: number, run: () => void) => void;
+  forgetPartners: () => void;
+}
+
+export function swapDocument(
+  core: SceneCore, doc: SceneDocument, mapper: (unit: number) => number | null, fx: SwapEffects,
+): void {
+  const byId = new Map<string, OrbitState>();
+  const byOld = new Map<number, OrbitState>();
+  for (const [u, orbit] of core.orbits) {
+    const id = core.units[u]?.id;
+    if (id !== undefined) byId.set(id, orbit);
+    byOld.set(u, orbit);
+  }
+  applyDocument(core, doc);
+  core.orbits = new Map();
+  doc.units.forEach((unit, u) => {
+    const kept = byId.get(unit.id);
+    if (kept) core.orbits.set(u, kept);
+  });
+  core.samples.clear();
+  core.heads.clear();
+  core.projectedHeads.clear();
+  core.held = null;
+  core.pinned = null;
+  core.state.hover = null;
+  core.state.hoverSet = null;
+  fx.forgetPartners();
+  core.lastReported = null;
+  core.onHold(null);
+  moveCursor(core, core.state.k, fx.now);
+  const fresh: number[] = [];
+  for (const u of core.state.alive.keys()) {
+    if (byId.has(doc.units[u].id)) continue;
+    fresh.push(u);
+    const old = mapper(u);
+    const from = old === null ? undefined : byOld.get(old);
+    const orbit = core.orbits.get(u);
+    if (from && orbit) {
+      orbit.theta = from.theta + (fx.random() - 0.5) * 0.25;
+      orbit.pulse = 1;
+      orbit.pulseColor = core.theme.gold;
+    }
+  }
+  if (fresh.length === 0) return;
+  const focus = { commit: -1, units: new Set(fresh) };
+  core.state.hoverSet = focus;
+  fx.later(NEW_FOCUS_MS, () => {
+    if (core.state.hoverSet === focus) core.state.hoverSet = null;
+  });
+}

@@ -1,0 +1,78 @@
+// The time axis: one coordinate per commit, log-scaled in minutes, and the day ticks along it.
+import type { Commit } from '../../data/document/types.ts';
+
+const DAY = 86_400_000;
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+/** a(0) = 0, a(n) = a(n − 1) + log2(1 + max(0, gap)). */
+export function axisOf(commits: readonly Commit[]): Float64Array {
+  const a = new Float64Array(commits.length);
+  for (let n = 1; n < commits.length; n++) {
+    const g = commits[n].gap;
+    a[n] = a[n - 1] + Math.log2(1 + (typeof g === 'number' && g > 0 ? g : 0));
+  }
+  return a;
+}
+
+/** The first commit that leaves each unit with lines, or −1. */
+export function firstTouchOf(commits: readonly Commit[], unitCount: number): Int32Array {
+  const first = new Int32Array(unitCount).fill(-1);
+  commits.forEach((commit, n) => {
+    for (const c of commit.changes) if (c[3] > 0 && c[0] < unitCount && first[c[0]] < 0) first[c[0]] = n;
+  });
+  return first;
+}
+
+/** Minutes east of UTC written at the end of a timestamp; 0 for "Z" or none. */
+export function offsetMinutes(t: string): number {
+  const m = /([+-])(\d{2}):(\d{2})$/.exec(t);
+  if (!m) return 0;
+  const minutes = Number(m[2]) * 60 + Number(m[3]);
+  return m[1] === '-' ? -minutes : minutes;
+}
+
+/** Milliseconds since the epoch; a timestamp without an offset counts as UTC. */
+export function timeOf(t: string): number {
+  const hasZone = /(Z|[+-]\d{2}:\d{2})$/.test(t);
+  return Date.parse(hasZone ? t : `${t}Z`);
+}
+
+export function timesOf(commits: readonly Commit[]): Float64Array {
+  return Float64Array.from(commits, (c) => timeOf(c.t));
+}
+
+/** Where a moment falls on the axis: the last commit at or before it, plus log2 of the minutes since. */
+export function axisTime(m: number, times: Float64Array, axis: Float64Array): number {
+  if (times.length === 0 || m <= times[0]) return 0;
+  let lo = 0;
+  let hi = times.length - 1;
+  while (lo < hi) {
+    const mid = Math.floor((lo + hi + 1) / 2);
+    if (times[mid] <= m) lo = mid;
+    else hi = mid - 1;
+  }
+  return axis[lo] + Math.log2(1 + (m - times[lo]) / 60000);
+}
+
+export interface DayTick {
+  /** Position in time axis units. */
+  s: number;
+  label: string;
+}
+
+/** At most ten midnights of the first commit's clock between the first and last commits. */
+export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: Float64Array): DayTick[] {
+  if (commits.length === 0) return [];
+  const tz = offsetMinutes(commits[0].t) * 60000;
+  const first = times[0] + tz;
+  const last = times[times.length - 1] + tz;
+  const days: number[] = [];
+  for (let d = Math.ceil(first / DAY) * DAY; d <= last; d += DAY) days.push(d);
+  const stride = Math.max(1, Math.ceil(days.length / 10));
+  const ticks: DayTick[] = [];
+  for (let i = 0; i < days.length; i += stride) {
+    const date = new Date(days[i]);
+    ticks.push({ s: axisTime(days[i] - tz, times, axis), label: `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}` });
+  }
+  return ticks;
+}
