@@ -1,0 +1,36 @@
+#include "app.h"
+
+#include <cstdio>
+
+#include "commands.h"
+#include "platform/startup_env.h"
+#include "settings.h"
+
+namespace dw {
+
+App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
+  bridge_.install(program_commands(last_, dialogs_));
+}
+
+void App::show_start_page() {
+  webkit_web_view_load_uri(window_.view, settings::kStartUri);
+  gtk_widget_show_all(GTK_WIDGET(window_.window));
+}
+
+int run_program(int argc, char** argv) {
+  apply_dmabuf_rule();
+  GError* error = nullptr;
+  if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
+    std::fprintf(stderr, "%s could not start: %s\n", settings::kProductName,
+                 error ? error->message : "the display could not be opened");
+    g_clear_error(&error);
+    return 1;
+  }
+  App app;
+  g_signal_connect(app.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  app.show_start_page();
+  gtk_main();
+  return 0;
+}
+
+}  // namespace dw

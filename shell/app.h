@@ -1,0 +1,37 @@
+// The running program: shared state, the embedded site, the window and the bridge, built in start-up order.
+#pragma once
+
+#include "bridge/bridge.h"
+#include "bridge/main_queue.h"
+#include "last_state.h"
+#include "site/embedded_site.h"
+#include "window/app_window.h"
+#include "window/dialogs.h"
+
+namespace dw {
+
+class App {
+ public:
+  // Expects the toolkit initialised. Builds the window and its bridge; the start page is not loaded yet.
+  App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  void show_start_page();
+  GtkWindow* window() const { return window_.window; }
+  WebKitWebView* view() const { return window_.view; }
+  LastState& last() { return last_; }
+
+ private:
+  LastState last_;
+  MainQueue main_;
+  EmbeddedSite site_;
+  AppWindow window_;
+  Dialogs dialogs_;
+  Bridge bridge_;
+};
+
+// The whole program: start-up, the event loop, the exit status.
+int run_program(int argc, char** argv);
+
+}  // namespace dw

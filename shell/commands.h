@@ -1,0 +1,14 @@
+// The commands the page may call, bound to the state and facilities they need.
+#pragma once
+
+#include <vector>
+
+#include "bridge/command.h"
+#include "last_state.h"
+#include "window/dialogs.h"
+
+namespace dw {
+
+std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs);
+
+}  // namespace dw

@@ -1,0 +1,64 @@
+#include "site/routes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace dw {
+namespace {
+
+const std::set<std::string> kSite = {"index.html", "r/quillon/index.html", "open/index.html", "app.1a2b.js",
+                                     "fonts/fonts.css", "code/quillon/3.json"};
+
+std::optional<std::string> route(const std::string& path) {
+  return resolve_route(path, [](const std::string& p) { return kSite.count(p) > 0; });
+}
+
+TEST(Routes, ResolvesFilesAndFolders) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"/", "index.html"},
+      {"", "index.html"},
+      {"/index.html", "index.html"},
+      {"/r/quillon", "r/quillon/index.html"},
+      {"/r/quillon/", "r/quillon/index.html"},
+      {"/open/", "open/index.html"},
+      {"/app.1a2b.js", "app.1a2b.js"},
+      {"/app.1a2b.js?v=2", "app.1a2b.js"},
+      {"/code/quillon/3.json", "code/quillon/3.json"},
+      {"/fonts/fonts%2Ecss", "fonts/fonts.css"},
+      {"/r/missing/", std::nullopt},
+      {"/r/", std::nullopt},
+      {"/code/quillon/4.json", std::nullopt},
+      {"/app.1a2b.js/", std::nullopt},
+      {"/../index.html", std::nullopt},
+      {"/r/%2e%2e/index.html", std::nullopt},
+      {"/r%2Fquillon/", std::nullopt},
+      {"/bad%zzescape", std::nullopt},
+      {"/trunc%4", std::nullopt},
+  };
+  for (const auto& [path, want] : cases) EXPECT_EQ(route(path), want) << path;
+}
+
+TEST(Routes, ContentTypes) {
+  EXPECT_EQ(content_type_for("index.html"), "text/html; charset=utf-8");
+  EXPECT_EQ(content_type_for("a.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(content_type_for("fonts/x.woff2"), "font/woff2");
+  EXPECT_EQ(content_type_for("favicon.svg"), "image/svg+xml");
+  EXPECT_EQ(content_type_for("code/q/1.json"), "application/json");
+  EXPECT_EQ(content_type_for("fonts/OFL.txt"), "text/plain; charset=utf-8");
+  EXPECT_EQ(content_type_for("LICENSE"), "application/octet-stream");
+}
+
+TEST(Routes, PolicyCarriesEachInlineScriptHash) {
+  const auto hashes = parse_script_hashes(R"({"/index.html":["'sha256-AAA='","'sha256-BBB='"],"/x.html":7})");
+  ASSERT_EQ(hashes.at("/index.html").size(), 2u);
+  EXPECT_EQ(hashes.count("/x.html"), 1u);
+  EXPECT_TRUE(hashes.at("/x.html").empty());
+  EXPECT_EQ(content_security_policy(hashes.at("/index.html")),
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
+            "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'");
+  EXPECT_TRUE(parse_script_hashes("not json").empty());
+}
+
+}  // namespace
+}  // namespace dw

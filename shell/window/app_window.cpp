@@ -1,0 +1,62 @@
+#include "window/app_window.h"
+
+#include "settings.h"
+#include "site/scheme.h"
+#include "window/open_link.h"
+
+namespace dw {
+
+namespace {
+
+void set_icon(GtkWindow* window, const EmbeddedSite& site) {
+  BytesPtr png = site.icon();
+  if (!png) return;
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(png.get());
+  if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  g_object_unref(stream);
+}
+
+// Pages stay on the program's own origin; a clicked web link goes to the user's browser instead.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && g_str_has_prefix(uri, settings::kStartUri)) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  } else if (uri && webkit_navigation_action_is_user_gesture(action)) {
+    open_link(uri);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace
+
+AppWindow create_app_window(const EmbeddedSite& site) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_site_scheme(context, site);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, nullptr));
+  g_object_unref(content);
+  WebKitSettings* prefs = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_webgl(prefs, TRUE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_widget_set_name(GTK_WIDGET(window), settings::kWindowLabel);
+  gtk_window_set_title(window, settings::kWindowTitle);
+  gtk_window_set_default_size(window, settings::kWindowWidth, settings::kWindowHeight);
+  // The size request of the content is the window's minimum inner size.
+  gtk_widget_set_size_request(GTK_WIDGET(view), settings::kMinWidth, settings::kMinHeight);
+  set_icon(window, site);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  return {window, view};
+}
+
+}  // namespace dw

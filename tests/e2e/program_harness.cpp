@@ -1,0 +1,129 @@
+#include "program_harness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/startup_env.h"
+
+namespace dw::e2e {
+
+namespace {
+
+Harness g_harness;
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A browser of its own for the tests: GIO's launcher finds it as the default for web addresses.
+void install_stand_in_browser(const fs::path& home, const fs::path& opened) {
+  const fs::path script = home / "bin/browser";
+  write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+  fs::permissions(script, fs::perms::owner_all);
+  write_file(home / "data/applications/dw-test-browser.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script.string() +
+                 " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+  write_file(home / "config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/http=dw-test-browser.desktop\n"
+             "x-scheme-handler/https=dw-test-browser.desktop\n");
+}
+
+}  // namespace
+
+Harness& harness() { return g_harness; }
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+nlohmann::json page(const std::string& body) {
+  struct Out {
+    bool done = false;
+    std::string json;
+  } out;
+  const std::string wrapped = "try { return JSON.stringify({ value: await (async () => { " + body +
+                              " })() ?? null }); } catch (e) { return JSON.stringify({ thrown: e }); }";
+  webkit_web_view_call_async_javascript_function(
+      g_harness.app->view(), wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto& o = *static_cast<Out*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value) {
+          char* text = jsc_value_to_string(value);
+          o.json = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          o.json = nlohmann::json({{"thrown", std::string("script failed: ") + error->message}}).dump();
+          g_clear_error(&error);
+        }
+        o.done = true;
+      },
+      &out);
+  EXPECT_TRUE(wait_until([&] { return out.done; }, std::chrono::seconds(60))) << body;
+  auto answer = nlohmann::json::parse(out.json, nullptr, false);
+  if (answer.is_object() && answer.contains("value")) return answer["value"];
+  return answer;
+}
+
+void load(const std::string& uri) {
+  bool finished = false;
+  const gulong id = g_signal_connect(g_harness.app->view(), "load-changed",
+                                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
+                                       if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
+                                     }),
+                                     &finished);
+  webkit_web_view_load_uri(g_harness.app->view(), uri.c_str());
+  EXPECT_TRUE(wait_until([&] { return finished; })) << uri;
+  g_signal_handler_disconnect(g_harness.app->view(), id);
+}
+
+void use_engine(const std::string& python_source) {
+  write_file(g_harness.resources / "engine/driftwork.py", python_source);
+}
+
+fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }
+
+}  // namespace dw::e2e
+
+int main(int argc, char** argv) {
+  using namespace dw::e2e;
+  ::testing::InitGoogleTest(&argc, argv);
+  Harness& h = harness();
+  h.home = fs::temp_directory_path() / ("dw-e2e-" + std::to_string(::getpid()));
+  fs::remove_all(h.home);
+  h.opened = h.home / "opened.txt";
+  install_stand_in_browser(h.home, h.opened);
+  setenv("HOME", h.home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (h.home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (h.home / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (h.home / "cache").c_str(), 1);
+  unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+
+  // The program finds its resources beside its executable; the tests put their own engines there.
+  std::error_code ec;
+  h.resources = fs::read_symlink("/proc/self/exe", ec).parent_path() / "resources";
+  fs::remove_all(h.resources);
+  fs::create_directories(h.resources / "python/bin");
+  fs::create_symlink(fs::read_symlink(fs::path(DW_REAL_RESOURCES) / "python/bin/python3"),
+                     h.resources / "python/bin/python3");
+
+  dw::apply_dmabuf_rule();
+  gtk_init(&argc, &argv);
+  dw::App app;
+  h.app = &app;
+  app.show_start_page();
+  load("driftwork://app/");
+  const int status = RUN_ALL_TESTS();
+  fs::remove_all(h.home);
+  return status;
+}

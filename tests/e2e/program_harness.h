@@ -1,0 +1,43 @@
+// Drives the real program in-process: the same App and window as the shipped binary, a temporary
+// home for its data, and scripts run in its page.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app.h"
+
+namespace dw::e2e {
+
+namespace fs = std::filesystem;
+
+struct Harness {
+  fs::path home;       // temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME live inside
+  fs::path opened;     // the stand-in browser appends every address it is given here
+  fs::path resources;  // the resource folder the program finds beside the test executable
+  App* app = nullptr;
+};
+
+Harness& harness();
+
+// Spins the main loop until `done` holds or the time runs out; false on time-out.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Runs `body` as the body of an async function in the page and answers the JSON of its result.
+// A thrown value answers {"thrown": value}.
+nlohmann::json page(const std::string& body);
+
+// Loads a route of the site and waits for it to finish loading.
+void load(const std::string& uri);
+
+// Writes a stand-in engine script into the resource folder (its text is Python).
+void use_engine(const std::string& python_source);
+
+fs::path library_folder();
+
+}  // namespace dw::e2e
