@@ -3,9 +3,10 @@ import assert from 'node:assert/strict';
 import {
   clickPin, pointerCancel, pointerDown, pointerMove, pointerUp, wheelZoom, zoomAbout, type PointerInput,
 } from './gestures.ts';
-import { createPointerState, type GestureCamera } from './pointer-state.ts';
+import { createGestureState, createHoldState, type GestureCamera } from './pointer-state.ts';
 
 const box = { left: 100, top: 50, width: 800, height: 600 };
+const hold = createHoldState();
 const camera = (): GestureCamera => ({ yaw: 0, pitch: 0, dist: 1, tx: 0, ty: 0, spin: true });
 const at = (x: number, y: number, time = 0, id = 1, extra: Partial<PointerInput> = {}): PointerInput =>
   ({ id, x, y, time, secondary: false, shift: false, ...extra });
@@ -18,17 +19,17 @@ test('a pointer up is a click only when near, soon and alone', async (t) => {
   ];
   for (const [name, up, clicked] of cases) {
     await t.test(name, () => {
-      const state = createPointerState();
+      const state = createGestureState();
       const cam = camera();
       pointerDown(state, cam, at(500, 400, 0));
-      pointerMove(state, cam, up, box);
+      pointerMove(state, hold, cam, up, box);
       assert.equal(pointerUp(state, up), clicked);
       assert.equal(state.mode, 'none');
       assert.equal(state.click, null);
     });
   }
   await t.test('lifting one finger of a pinch is no click and ends the pinch', () => {
-    const state = createPointerState();
+    const state = createGestureState();
     pointerDown(state, camera(), at(500, 400, 0, 1));
     pointerDown(state, camera(), at(520, 400, 10, 2));
     assert.equal(pointerUp(state, at(520, 400, 20, 2)), false);
@@ -45,7 +46,7 @@ test('a pointer down chooses the mode and stops auto-spin', async (t) => {
   ];
   for (const [name, extra, mode] of cases) {
     await t.test(name, () => {
-      const state = createPointerState();
+      const state = createGestureState();
       const cam = camera();
       pointerDown(state, cam, at(0, 0, 0, 1, extra));
       assert.equal(state.mode, mode);
@@ -53,39 +54,40 @@ test('a pointer down chooses the mode and stops auto-spin', async (t) => {
     });
   }
   await t.test('a third finger stops the gesture', () => {
-    const state = createPointerState();
+    const state = createGestureState();
     const cam = camera();
     [1, 2, 3].forEach((id) => pointerDown(state, cam, at(id * 10, 0, 0, id)));
     assert.equal(state.mode, 'none');
     const before = { ...cam };
-    pointerMove(state, cam, at(60, 30, 5, 1), box);
+    pointerMove(state, hold, cam, at(60, 30, 5, 1), box);
     assert.deepEqual(cam, before);
   });
 });
 
 test('orbit turns and clamps pitch; pan moves the view', () => {
-  const state = createPointerState();
+  const state = createGestureState();
   const cam = camera();
   pointerDown(state, cam, at(500, 400));
-  pointerMove(state, cam, at(600, 380), box);
+  pointerMove(state, hold, cam, at(600, 380), box);
   assert.ok(Math.abs(cam.yaw - 0.6) < 1e-12);
   assert.ok(Math.abs(cam.pitch - 0.1) < 1e-12);
-  pointerMove(state, cam, at(600, -2000), box);
+  pointerMove(state, hold, cam, at(600, -2000), box);
   assert.equal(cam.pitch, 1.45);
-  pointerMove(state, cam, at(600, 5000), box);
+  pointerMove(state, hold, cam, at(600, 5000), box);
   assert.equal(cam.pitch, -1.45);
   pointerUp(state, at(600, 5000));
 
   pointerDown(state, cam, at(500, 400, 0, 1, { shift: true }));
-  pointerMove(state, cam, at(530, 390), box);
+  pointerMove(state, hold, cam, at(530, 390), box);
   assert.deepEqual([cam.tx, cam.ty], [30, -10]);
 });
 
 test('a move records the pointer relative to the stage and clears the confirmation', () => {
-  const state = createPointerState();
+  const state = createGestureState();
+  const held = createHoldState();
   state.confirmed = { x: 1, y: 1 };
-  pointerMove(state, camera(), at(130, 70), box);
-  assert.deepEqual(state.position, { x: 30, y: 20 });
+  pointerMove(state, held, camera(), at(130, 70), box);
+  assert.deepEqual(held.pointer, { x: 30, y: 20 });
   assert.equal(state.confirmed, null);
 });
 
@@ -104,22 +106,22 @@ test('zoom about a point keeps that point in place and clamps the distance', () 
 });
 
 test('a pinch zooms by the change of finger distance and pans by the midpoint', () => {
-  const state = createPointerState();
+  const state = createGestureState();
   const cam = camera();
   pointerDown(state, cam, at(450, 350, 0, 1));
   pointerDown(state, cam, at(550, 350, 0, 2));
-  pointerMove(state, cam, at(650, 450, 10, 2), box);
+  pointerMove(state, hold, cam, at(650, 450, 10, 2), box);
   const c = Math.hypot(200, 100) / 100;
   assert.ok(Math.abs(cam.dist - c) < 1e-12);
   // Zoom about the new midpoint (550, 400), 50 px right of and below the origin, then follow it by 50 px.
   assert.ok(Math.abs(cam.tx - (-50 * (c - 1) + 50)) < 1e-9);
   assert.ok(Math.abs(cam.ty - (-50 * (c - 1) + 50)) < 1e-9);
-  for (let i = 0; i < 10; i++) pointerMove(state, cam, at(650 + 400 * (i + 1), 350, 20, 2), box);
+  for (let i = 0; i < 10; i++) pointerMove(state, hold, cam, at(650 + 400 * (i + 1), 350, 20, 2), box);
   assert.equal(cam.dist, 14);
 });
 
 test('cancel forgets every pointer', () => {
-  const state = createPointerState();
+  const state = createGestureState();
   pointerDown(state, camera(), at(0, 0, 0, 1));
   pointerDown(state, camera(), at(9, 0, 0, 2));
   pointerCancel(state);
@@ -128,7 +130,7 @@ test('cancel forgets every pointer', () => {
 });
 
 test('a click pins the held unit, and the next click unpins wherever it lands', () => {
-  const state = createPointerState();
+  const state = createHoldState();
   state.held = 4;
   clickPin(state);
   assert.equal(state.pinned, 4);

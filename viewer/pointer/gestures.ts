@@ -1,6 +1,6 @@
 // Turning, panning and zooming the camera with pointers and the wheel, and telling clicks from drags.
 // Plain functions over the pointer state, so the rules hold whatever delivers the events.
-import type { GestureCamera, Point, PointerState } from './pointer-state.ts';
+import type { GestureCamera, GestureState, HoldState, Point } from './pointer-state.ts';
 
 export const MIN_DIST = 0.25;
 export const MAX_DIST = 14;
@@ -32,7 +32,7 @@ export interface StageBox {
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-export function pointerDown(state: PointerState, camera: GestureCamera, input: PointerInput): void {
+export function pointerDown(state: GestureState, camera: GestureCamera, input: PointerInput): void {
   state.active.set(input.id, { x: input.x, y: input.y });
   if (state.active.size === 1) state.click = { x: input.x, y: input.y, time: input.time };
   camera.spin = false;
@@ -45,8 +45,10 @@ export function pointerDown(state: PointerState, camera: GestureCamera, input: P
   } else state.mode = 'none';
 }
 
-export function pointerMove(state: PointerState, camera: GestureCamera, input: PointerInput, box: StageBox): void {
-  state.position = { x: input.x - box.left, y: input.y - box.top };
+export function pointerMove(
+  state: GestureState, hold: Pick<HoldState, 'pointer'>, camera: GestureCamera, input: PointerInput, box: StageBox,
+): void {
+  hold.pointer = { x: input.x - box.left, y: input.y - box.top };
   state.confirmed = null;
   const last = state.active.get(input.id);
   if (!last) return;
@@ -63,7 +65,7 @@ export function pointerMove(state: PointerState, camera: GestureCamera, input: P
   }
 }
 
-function pinchMove(state: PointerState, camera: GestureCamera, box: StageBox): void {
+function pinchMove(state: GestureState, camera: GestureCamera, box: StageBox): void {
   const [a, b] = state.active.values();
   const d = distance(a, b);
   const m = midpoint(a, b);
@@ -75,7 +77,7 @@ function pinchMove(state: PointerState, camera: GestureCamera, box: StageBox): v
 }
 
 /** Ends a pointer; true when it was a click: the only pointer, back up near where and soon after it went down. */
-export function pointerUp(state: PointerState, input: PointerInput): boolean {
+export function pointerUp(state: GestureState, input: PointerInput): boolean {
   const down = state.click;
   const clicked = down !== null && state.active.size === 1 && state.active.has(input.id)
     && Math.hypot(input.x - down.x, input.y - down.y) < CLICK_PIXELS && input.time - down.time < CLICK_MS;
@@ -85,19 +87,19 @@ export function pointerUp(state: PointerState, input: PointerInput): boolean {
   return clicked;
 }
 
-export function pointerCancel(state: PointerState): void {
+export function pointerCancel(state: GestureState): void {
   state.click = null;
   state.active.clear();
   state.mode = 'none';
 }
 
-export function pointerLeave(state: PointerState): void {
-  state.position = null;
+export function pointerLeave(hold: Pick<HoldState, 'pointer'>): void {
+  hold.pointer = null;
 }
 
 /** A click pins the held unit, or unpins the pinned one wherever it lands. */
-export function clickPin(state: PointerState): void {
-  state.pinned = state.pinned === null ? state.held : null;
+export function clickPin(hold: Pick<HoldState, 'held' | 'pinned'>): void {
+  hold.pinned = hold.pinned === null ? hold.held : null;
 }
 
 export function wheelZoom(camera: GestureCamera, deltaY: number, at: Point, box: StageBox): void {

@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { hitTrail, segmentDistance2 } from './hit-test.ts';
-import { reportHold, resolveHover, type HoverWorld } from './hover.ts';
-import { createPointerState, type PointerState } from './pointer-state.ts';
+import { resolveHover, type HoverWorld } from './hover.ts';
+import { createGestureState, createHoldState, type GestureState, type HoldState } from './pointer-state.ts';
 
 /** 17 samples along a horizontal trail from x 0 to 160 at height y. */
 const trail = (y: number, depth: number) => Float64Array.from({ length: 51 }, (_, i) => [(i / 3) * 10, y, depth][i % 3]);
@@ -15,12 +15,15 @@ function world(trails: [number, Float64Array][], dead: number[] = [], hidden: nu
   };
 }
 
-function pointedAt(x: number, y: number, held: number | null = null): PointerState {
-  const state = createPointerState();
-  state.position = { x, y };
+/** Gesture and hold state with the pointer resting at (x, y). */
+function pointedAt(x: number, y: number, held: number | null = null): GestureState & HoldState {
+  const state = { ...createGestureState(), ...createHoldState() };
+  state.pointer = { x, y };
   state.held = held;
   return state;
 }
+
+const resolve = (state: GestureState & HoldState, w: HoverWorld) => resolveHover(state, state, w);
 
 test('the hit test measures to the nearest of 16 segments, ends included', () => {
   const samples = trail(100, 3);
@@ -43,7 +46,7 @@ test('hover resolution takes hold of the nearest trail within reach', async (t) 
   for (const [name, w, [x, y], held] of cases) {
     await t.test(name, () => {
       const state = pointedAt(x, y);
-      assert.equal(resolveHover(state, w), true);
+      assert.equal(resolve(state, w), true);
       assert.equal(state.held, held);
       assert.deepEqual(state.confirmed, held === null ? null : { x, y });
     });
@@ -53,11 +56,11 @@ test('hover resolution takes hold of the nearest trail within reach', async (t) 
 test('a held trail stays held within 25.5 px, even when another is nearer', () => {
   const w = world([[0, trail(100, 5)], [1, trail(132, 1)]]);
   const state = pointedAt(80, 125, 0);
-  resolveHover(state, w);
+  resolve(state, w);
   assert.equal(state.held, 0);
-  state.position = { x: 80, y: 126 };
+  state.pointer = { x: 80, y: 126 };
   state.confirmed = null;
-  resolveHover(state, w);
+  resolve(state, w);
   assert.equal(state.held, 1, 'past 25.5 px the nearest candidate takes over');
 });
 
@@ -65,25 +68,25 @@ test('a hold the pointer has not moved from is kept without testing again', () =
   const samples = trail(100, 5);
   const w = world([[0, samples]]);
   const state = pointedAt(80, 100);
-  resolveHover(state, w);
+  resolve(state, w);
   samples.fill(9999);
-  resolveHover(state, w);
+  resolve(state, w);
   assert.equal(state.held, 0);
   state.confirmed = null;
-  resolveHover(state, w);
+  resolve(state, w);
   assert.equal(state.held, null);
 });
 
 test('the pinned unit is held wherever the pointer is, until it dies or its area is hidden', () => {
-  const state = createPointerState();
+  const state = pointedAt(0, 0);
   state.pinned = 3;
   state.mode = 'orbit';
-  assert.equal(resolveHover(state, world([])), true);
+  assert.equal(resolve(state, world([])), true);
   assert.equal(state.held, 3);
-  resolveHover(state, world([], [], [3]));
+  resolve(state, world([], [], [3]));
   assert.equal(state.pinned, null, 'hiding its area unpins it');
   state.pinned = 3;
-  resolveHover(state, world([], [3]));
+  resolve(state, world([], [3]));
   assert.equal(state.pinned, null, 'its death unpins it');
 });
 
@@ -91,33 +94,19 @@ test('a gesture or a pointer off the stage releases the hold', () => {
   const w = world([[0, trail(100, 5)]]);
   const state = pointedAt(80, 100, 0);
   state.mode = 'pan';
-  assert.equal(resolveHover(state, w), true);
+  assert.equal(resolve(state, w), true);
   assert.equal(state.held, null);
-  assert.equal(resolveHover(state, w), false, 'nothing to release, nothing to report');
+  assert.equal(resolve(state, w), false, 'nothing to release, nothing to report');
   state.mode = 'none';
-  state.position = null;
+  state.pointer = null;
   state.held = 0;
-  resolveHover(state, w);
+  resolve(state, w);
   assert.equal(state.held, null);
 });
 
 test('hiding the held unit\'s area lets go of it even when the pointer is still', () => {
   const state = pointedAt(80, 100, 0);
   state.confirmed = { x: 80, y: 100 };
-  resolveHover(state, world([[0, trail(100, 5)]], [], [0]));
+  resolve(state, world([[0, trail(100, 5)]], [], [0]));
   assert.equal(state.held, null);
-});
-
-test('a held unit is reported every frame and a release once', () => {
-  const reports: (number | null)[] = [];
-  const state = createPointerState();
-  const report = (unit: number | null) => reports.push(unit);
-  reportHold(state, report);
-  state.held = 2;
-  reportHold(state, report);
-  reportHold(state, report);
-  state.held = null;
-  reportHold(state, report);
-  reportHold(state, report);
-  assert.deepEqual(reports, [2, 2, null]);
 });

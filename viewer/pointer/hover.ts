@@ -1,7 +1,7 @@
 // Which trail is held in this frame: the pinned one, the one the pointer stays near, or the nearest
 // to the viewer of those within reach. Runs once per frame after the trails are drawn.
 import { hitTrail, type TrailHit, type TrailSamples } from './hit-test.ts';
-import type { PointerState } from './pointer-state.ts';
+import type { GestureState, HoldState } from './pointer-state.ts';
 
 /** 15 px: how near the pointer must come to take hold of a trail. */
 const TAKE_HOLD_D2 = 15 * 15;
@@ -20,29 +20,31 @@ export interface HoverWorld {
  * Resolves the held unit. True when the scene must set its focus to the held unit and report it;
  * false when nothing changed and nothing is to be reported.
  */
-export function resolveHover(state: PointerState, world: HoverWorld, hit: TrailHit = { d2: 0, depth: 0 }): boolean {
+export function resolveHover(
+  gesture: GestureState, hold: HoldState, world: HoverWorld, hit: TrailHit = { d2: 0, depth: 0 },
+): boolean {
   const visible = (unit: number) => world.isAlive(unit) && !world.isHidden(unit);
-  if (state.pinned !== null && visible(state.pinned)) {
-    state.held = state.pinned;
+  if (hold.pinned !== null && visible(hold.pinned)) {
+    hold.held = hold.pinned;
     return true;
   }
-  state.pinned = null;
-  const at = state.position;
-  if (at === null || state.mode !== 'none') {
-    if (state.held === null) return false;
-    state.held = null;
+  hold.pinned = null;
+  const at = hold.pointer;
+  if (at === null || gesture.mode !== 'none') {
+    if (hold.held === null) return false;
+    hold.held = null;
     return true;
   }
-  const held = state.held;
-  if (held !== null && visible(held) && state.confirmed?.x === at.x && state.confirmed.y === at.y) return true;
-  if (held !== null && world.isHidden(held)) state.held = null;
-  const heldTrail = state.held === null ? undefined : world.trails.get(state.held);
-  if (state.held !== null && heldTrail && world.isAlive(state.held) && hitTrail(heldTrail, at.x, at.y, hit).d2 < KEEP_HOLD_D2) {
-    state.confirmed = at;
+  const held = hold.held;
+  if (held !== null && visible(held) && gesture.confirmed?.x === at.x && gesture.confirmed.y === at.y) return true;
+  if (held !== null && world.isHidden(held)) hold.held = null;
+  const heldTrail = hold.held === null ? undefined : world.trails.get(hold.held);
+  if (hold.held !== null && heldTrail && world.isAlive(hold.held) && hitTrail(heldTrail, at.x, at.y, hit).d2 < KEEP_HOLD_D2) {
+    gesture.confirmed = at;
     return true;
   }
-  state.held = nearestTrail(world, at.x, at.y, hit);
-  state.confirmed = state.held === null ? null : at;
+  hold.held = nearestTrail(world, at.x, at.y, hit);
+  gesture.confirmed = hold.held === null ? null : at;
   return true;
 }
 
@@ -58,14 +60,4 @@ function nearestTrail(world: HoverWorld, x: number, y: number, hit: TrailHit): n
     }
   }
   return winner;
-}
-
-/**
- * The report rule: nothing when nothing is held and none was last reported; otherwise remembers the held
- * unit and hands it on (null for a release).
- */
-export function reportHold(state: PointerState, report: (unit: number | null) => void): void {
-  if (state.held === null && state.lastReported === null) return;
-  state.lastReported = state.held;
-  report(state.held);
 }

@@ -1,5 +1,5 @@
-// What the stage remembers about pointers between events and frames: gestures, the pointer position,
-// the hold and the pin. The scene owns one record; handlers and the frame's hover resolution share it.
+// What the stage remembers about pointers between events and frames: the gesture under way, and the
+// pointer position, the hold and the pin, which the scene keeps in its own state record.
 
 export type GestureMode = 'none' | 'orbit' | 'pan' | 'pinch';
 
@@ -18,7 +18,8 @@ export interface GestureCamera {
   spin: boolean;
 }
 
-export interface PointerState {
+/** Gesture memory: kept by the pointer module between events. */
+export interface GestureState {
   /** Active pointers by id, at their last client position. */
   active: Map<number, Point>;
   mode: GestureMode;
@@ -26,34 +27,23 @@ export interface PointerState {
   pinchMidpoint: Point;
   /** Where and when the only active pointer went down. */
   click: (Point & { time: number }) | null;
-  /** Relative to the stage's top left corner, in CSS pixels; null when not over the stage. */
-  position: Point | null;
-  /** The position at which the hold was last confirmed; any movement clears it. */
+  /** The pointer position at which the hold was last confirmed; any movement clears it. */
   confirmed: Point | null;
+}
+
+/** The hold as the scene keeps it; the scene's own state record has these fields. */
+export interface HoldState {
+  /** Relative to the stage's top left corner, in CSS pixels; null when not over the stage. */
+  pointer: Point | null;
   held: number | null;
   pinned: number | null;
   lastReported: number | null;
 }
 
-export function createPointerState(): PointerState {
-  return {
-    active: new Map(),
-    mode: 'none',
-    pinchDistance: 0,
-    pinchMidpoint: { x: 0, y: 0 },
-    click: null,
-    position: null,
-    confirmed: null,
-    held: null,
-    pinned: null,
-    lastReported: null,
-  };
+export function createGestureState(): GestureState {
+  return { active: new Map(), mode: 'none', pinchDistance: 0, pinchMidpoint: { x: 0, y: 0 }, click: null, confirmed: null };
 }
 
-/** Forgets the hold and the pin, as when the scene swaps in another document. */
-export function forgetHold(state: PointerState): void {
-  state.held = null;
-  state.pinned = null;
-  state.confirmed = null;
-  state.lastReported = null;
+export function createHoldState(): HoldState {
+  return { pointer: null, held: null, pinned: null, lastReported: null };
 }

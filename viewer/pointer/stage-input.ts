@@ -4,7 +4,7 @@ import {
   clickPin, pointerCancel, pointerDown, pointerLeave, pointerMove, pointerUp, wheelZoom,
   type PointerInput, type StageBox,
 } from './gestures.ts';
-import type { GestureCamera, PointerState } from './pointer-state.ts';
+import type { GestureCamera, GestureState, HoldState } from './pointer-state.ts';
 
 export function prepareStage(stage: HTMLElement): void {
   const style = stage.style as CSSStyleDeclaration & { webkitUserSelect: string; webkitTouchCallout: string };
@@ -19,7 +19,7 @@ export function prepareStage(stage: HTMLElement): void {
   stage.addEventListener('contextmenu', cancel);
 }
 
-export function attachStageInput(stage: HTMLElement, state: PointerState, camera: GestureCamera): void {
+export function attachStageInput(stage: HTMLElement, state: GestureState, hold: HoldState, camera: GestureCamera): void {
   prepareStage(stage);
   const box = (): StageBox => stage.getBoundingClientRect();
   const input = (e: PointerEvent): PointerInput => ({
@@ -37,16 +37,16 @@ export function attachStageInput(stage: HTMLElement, state: PointerState, camera
     pointerDown(state, camera, input(e));
     if (state.mode === 'orbit' || state.mode === 'pan') stage.style.cursor = 'grabbing';
   });
-  stage.addEventListener('pointermove', (e) => pointerMove(state, camera, input(e), box()));
+  stage.addEventListener('pointermove', (e) => pointerMove(state, hold, camera, input(e), box()));
   stage.addEventListener('pointerup', (e) => {
-    if (pointerUp(state, input(e))) clickPin(state);
+    if (pointerUp(state, input(e))) clickPin(hold);
     settleCursor();
   });
   stage.addEventListener('pointercancel', () => {
     pointerCancel(state);
     settleCursor();
   });
-  stage.addEventListener('pointerleave', () => pointerLeave(state));
+  stage.addEventListener('pointerleave', () => pointerLeave(hold));
   stage.addEventListener('wheel', (e) => {
     e.preventDefault();
     wheelZoom(camera, e.deltaY, { x: e.clientX, y: e.clientY }, box());
