@@ -1,5 +1,6 @@
 // The one seam between the scene and the pointer module: gestures, hover resolution and partners live
-// there. Until that module is attached here, the scene has no pointer input: only a pinned unit is held.
+// there (viewer/pointer).
+import { createPointerLink } from '../pointer/scene-link.ts';
 import type { Renderer } from '../render/renderer.ts';
 import { isHiddenUnit, type Partner, type SceneCore } from './core.ts';
 import { reportHeld } from './held.ts';
@@ -12,8 +13,6 @@ export interface PointerLink {
   /** Drop cached partners (the document was swapped). */
   forget(): void;
 }
-
-const noPartners = (): readonly Partner[] => [];
 
 /** Hover resolution without a pointer: a pinned, alive, visible unit is held; anything else is released. */
 export function resolveWithoutPointer(core: SceneCore, partners: (unit: number) => readonly Partner[]): void {
@@ -33,10 +32,6 @@ export function resolveWithoutPointer(core: SceneCore, partners: (unit: number) 
 }
 
 /** Called once at construction, with the stage that receives pointer input. */
-export function attachPointer(_core: SceneCore, _stage: HTMLElement): PointerLink {
-  return {
-    resolve(core) { resolveWithoutPointer(core, noPartners); },
-    partners: noPartners,
-    forget() {},
-  };
+export function attachPointer(core: SceneCore, stage: HTMLElement): PointerLink {
+  return createPointerLink(core, stage);
 }
