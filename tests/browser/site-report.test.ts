@@ -1,0 +1,48 @@
+// The engine's standalone report: the /open/ viewer with everything inlined, filled with a document, opened as a file.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium, type Browser } from 'playwright-core';
+import { buildTempSite, ROOT, type BuiltSite } from './site-server.ts';
+
+let site: BuiltSite;
+let browser: Browser;
+before(async () => {
+  site = await buildTempSite();
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+});
+after(async () => {
+  await browser.close();
+  site.remove();
+});
+
+test('the report template carries script, style and fonts inline and an empty doc element', () => {
+  const html = readFileSync(join(site.resources, 'engine/report-template.html'), 'utf8');
+  assert.equal(html.match(/<script type="application\/json" id="doc"><\/script>/g)?.length, 1);
+  assert.doesNotMatch(html, /<script[^>]+src=/);
+  assert.doesNotMatch(html, /<link[^>]+rel="stylesheet"/);
+  assert.equal(html.match(/@font-face\{[^}]*src:url\(data:font\/woff2;base64,/g)?.length, 10);
+  assert.match(html, /data-slug="" data-producer="local"/);
+});
+
+test('filled with a document, the report plays in a browser from a file, asking nothing of any server', async () => {
+  const template = readFileSync(join(site.resources, 'engine/report-template.html'), 'utf8');
+  const doc = JSON.parse(readFileSync(join(ROOT, 'assets/corpus/driftwork/measurement.json'), 'utf8'));
+  const filled = template.replace('<script type="application/json" id="doc"></script>',
+    () => `<script type="application/json" id="doc">${JSON.stringify(doc).replace(/</g, '\\u003c')}</script>`);
+  const file = join(site.resources, 'measurement.html');
+  writeFileSync(file, filled);
+  const page = await browser.newPage();
+  const requests: string[] = [];
+  const errors: string[] = [];
+  page.on('request', (r) => requests.push(r.url()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(`file://${file}`);
+  await page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
+  assert.equal(await page.title(), `${doc.repo} · Driftwork`);
+  assert.equal(await page.locator('#repo-badge').textContent(), 'your file');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
+  await page.close();
+});
