@@ -18,9 +18,17 @@ export function roundHalfUp(x: number): number {
   return Math.floor(x + 0.5);
 }
 
-/** "53 %" from 0.53. The product is nudged so that 0.125 reads as 13, not 12. */
+/** Products like 0.125 × 100 come out a hair under the half; twelve digits put them back on it. */
+const settle = (x: number) => Number(x.toPrecision(12));
+
+/** "53 %" from 0.53. */
 export function percentLabel(fraction: number): string {
-  return `${roundHalfUp(Number((fraction * 100).toPrecision(12)))} %`;
+  return `${roundHalfUp(settle(fraction * 100))} %`;
+}
+
+/** One decimal, halves going up: 0.15 gives "0.2" where toFixed would give "0.1". */
+export function oneDecimal(x: number): string {
+  return (roundHalfUp(settle(x * 10)) / 10).toFixed(1);
 }
 
 /** English thousands separators. */
@@ -35,7 +43,7 @@ export function plainNumber(n: number): string {
 
 /** Minutes as "12 min", "3.5 h" or "2.1 d". */
 export function gapLabel(minutes: number): string {
-  if (minutes < 60) return `${Math.round(minutes)} min`;
-  if (minutes < 1440) return `${(minutes / 60).toFixed(1)} h`;
-  return `${(minutes / 1440).toFixed(1)} d`;
+  if (minutes < 60) return `${roundHalfUp(minutes)} min`;
+  if (minutes < 1440) return `${oneDecimal(minutes / 60)} h`;
+  return `${oneDecimal(minutes / 1440)} d`;
 }
