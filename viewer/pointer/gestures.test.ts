@@ -21,20 +21,20 @@ test('a pointer up is a click only when near, soon and alone', async (t) => {
     await t.test(name, () => {
       const state = createGestureState();
       const cam = camera();
-      pointerDown(state, cam, at(500, 400, 0));
+      pointerDown(state, hold, cam, at(500, 400, 0));
       pointerMove(state, hold, cam, up, box);
-      assert.equal(pointerUp(state, up), clicked);
+      assert.equal(pointerUp(state, up) !== null, clicked);
       assert.equal(state.mode, 'none');
       assert.equal(state.click, null);
     });
   }
   await t.test('lifting one finger of a pinch is no click and ends the pinch', () => {
     const state = createGestureState();
-    pointerDown(state, camera(), at(500, 400, 0, 1));
-    pointerDown(state, camera(), at(520, 400, 10, 2));
-    assert.equal(pointerUp(state, at(520, 400, 20, 2)), false);
+    pointerDown(state, hold, camera(), at(500, 400, 0, 1));
+    pointerDown(state, hold, camera(), at(520, 400, 10, 2));
+    assert.equal(pointerUp(state, at(520, 400, 20, 2)), null);
     assert.equal(state.mode, 'none');
-    assert.equal(pointerUp(state, at(500, 400, 30, 1)), false);
+    assert.equal(pointerUp(state, at(500, 400, 30, 1)), null);
   });
 });
 
@@ -48,7 +48,7 @@ test('a pointer down chooses the mode and stops auto-spin', async (t) => {
     await t.test(name, () => {
       const state = createGestureState();
       const cam = camera();
-      pointerDown(state, cam, at(0, 0, 0, 1, extra));
+      pointerDown(state, hold, cam, at(0, 0, 0, 1, extra));
       assert.equal(state.mode, mode);
       assert.equal(cam.spin, false);
     });
@@ -56,7 +56,7 @@ test('a pointer down chooses the mode and stops auto-spin', async (t) => {
   await t.test('a third finger stops the gesture', () => {
     const state = createGestureState();
     const cam = camera();
-    [1, 2, 3].forEach((id) => pointerDown(state, cam, at(id * 10, 0, 0, id)));
+    [1, 2, 3].forEach((id) => pointerDown(state, hold, cam, at(id * 10, 0, 0, id)));
     assert.equal(state.mode, 'none');
     const before = { ...cam };
     pointerMove(state, hold, cam, at(60, 30, 5, 1), box);
@@ -67,7 +67,7 @@ test('a pointer down chooses the mode and stops auto-spin', async (t) => {
 test('orbit turns and clamps pitch; pan moves the view', () => {
   const state = createGestureState();
   const cam = camera();
-  pointerDown(state, cam, at(500, 400));
+  pointerDown(state, hold, cam, at(500, 400));
   pointerMove(state, hold, cam, at(600, 380), box);
   assert.ok(Math.abs(cam.yaw - 0.6) < 1e-12);
   assert.ok(Math.abs(cam.pitch - 0.1) < 1e-12);
@@ -77,7 +77,7 @@ test('orbit turns and clamps pitch; pan moves the view', () => {
   assert.equal(cam.pitch, -1.45);
   pointerUp(state, at(600, 5000));
 
-  pointerDown(state, cam, at(500, 400, 0, 1, { shift: true }));
+  pointerDown(state, hold, cam, at(500, 400, 0, 1, { shift: true }));
   pointerMove(state, hold, cam, at(530, 390), box);
   assert.deepEqual([cam.tx, cam.ty], [30, -10]);
 });
@@ -108,8 +108,8 @@ test('zoom about a point keeps that point in place and clamps the distance', () 
 test('a pinch zooms by the change of finger distance and pans by the midpoint', () => {
   const state = createGestureState();
   const cam = camera();
-  pointerDown(state, cam, at(450, 350, 0, 1));
-  pointerDown(state, cam, at(550, 350, 0, 2));
+  pointerDown(state, hold, cam, at(450, 350, 0, 1));
+  pointerDown(state, hold, cam, at(550, 350, 0, 2));
   pointerMove(state, hold, cam, at(650, 450, 10, 2), box);
   const c = Math.hypot(200, 100) / 100;
   assert.ok(Math.abs(cam.dist - c) < 1e-12);
@@ -122,22 +122,30 @@ test('a pinch zooms by the change of finger distance and pans by the midpoint', 
 
 test('cancel forgets every pointer', () => {
   const state = createGestureState();
-  pointerDown(state, camera(), at(0, 0, 0, 1));
-  pointerDown(state, camera(), at(9, 0, 0, 2));
+  pointerDown(state, hold, camera(), at(0, 0, 0, 1));
+  pointerDown(state, hold, camera(), at(9, 0, 0, 2));
   pointerCancel(state);
   assert.equal(state.active.size, 0);
   assert.equal(state.mode, 'none');
 });
 
-test('a click pins the held unit, and the next click unpins wherever it lands', () => {
-  const state = createHoldState();
-  state.held = 4;
-  clickPin(state);
-  assert.equal(state.pinned, 4);
-  state.held = 7;
-  clickPin(state);
-  assert.equal(state.pinned, null);
-  state.held = null;
-  clickPin(state);
-  assert.equal(state.pinned, null);
+test('a click pins the unit held when it began, and the next click unpins wherever it lands', () => {
+  const state = createGestureState();
+  const held = createHoldState();
+  const click = (unit: number | null, time: number) => {
+    held.held = unit;
+    pointerDown(state, held, camera(), at(10, 10, time));
+    held.held = null; // the gesture releases the hold while it runs
+    const up = pointerUp(state, at(11, 10, time + 50));
+    assert.ok(up);
+    clickPin(held, up);
+  };
+  click(4, 0);
+  assert.equal(held.pinned, 4);
+  click(7, 1000);
+  assert.equal(held.pinned, null);
+  click(null, 2000);
+  assert.equal(held.pinned, null);
+  click(7, 3000);
+  assert.equal(held.pinned, 7);
 });

@@ -1,6 +1,6 @@
 // Turning, panning and zooming the camera with pointers and the wheel, and telling clicks from drags.
 // Plain functions over the pointer state, so the rules hold whatever delivers the events.
-import type { GestureCamera, GestureState, HoldState, Point } from './pointer-state.ts';
+import type { ClickCandidate, GestureCamera, GestureState, HoldState, Point } from './pointer-state.ts';
 
 export const MIN_DIST = 0.25;
 export const MAX_DIST = 14;
@@ -32,9 +32,11 @@ export interface StageBox {
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
-export function pointerDown(state: GestureState, camera: GestureCamera, input: PointerInput): void {
+export function pointerDown(
+  state: GestureState, hold: Pick<HoldState, 'held'>, camera: GestureCamera, input: PointerInput,
+): void {
   state.active.set(input.id, { x: input.x, y: input.y });
-  if (state.active.size === 1) state.click = { x: input.x, y: input.y, time: input.time };
+  if (state.active.size === 1) state.click = { x: input.x, y: input.y, time: input.time, held: hold.held };
   camera.spin = false;
   if (state.active.size === 1) state.mode = input.secondary || input.shift ? 'pan' : 'orbit';
   else if (state.active.size === 2) {
@@ -76,15 +78,15 @@ function pinchMove(state: GestureState, camera: GestureCamera, box: StageBox): v
   state.pinchMidpoint = m;
 }
 
-/** Ends a pointer; true when it was a click: the only pointer, back up near where and soon after it went down. */
-export function pointerUp(state: GestureState, input: PointerInput): boolean {
+/** Ends a pointer; the click candidate when it was a click: the only pointer, up near where and soon after it went down. */
+export function pointerUp(state: GestureState, input: PointerInput): ClickCandidate | null {
   const down = state.click;
   const clicked = down !== null && state.active.size === 1 && state.active.has(input.id)
     && Math.hypot(input.x - down.x, input.y - down.y) < CLICK_PIXELS && input.time - down.time < CLICK_MS;
   state.click = null;
   state.active.delete(input.id);
   if (state.active.size === 0 || state.mode === 'pinch') state.mode = 'none';
-  return clicked;
+  return clicked ? down : null;
 }
 
 export function pointerCancel(state: GestureState): void {
@@ -97,9 +99,9 @@ export function pointerLeave(hold: Pick<HoldState, 'pointer'>): void {
   hold.pointer = null;
 }
 
-/** A click pins the held unit, or unpins the pinned one wherever it lands. */
-export function clickPin(hold: Pick<HoldState, 'held' | 'pinned'>): void {
-  hold.pinned = hold.pinned === null ? hold.held : null;
+/** A click pins the unit held when it began, or unpins the pinned one wherever it lands. */
+export function clickPin(hold: Pick<HoldState, 'pinned'>, click: ClickCandidate): void {
+  hold.pinned = hold.pinned === null ? click.held : null;
 }
 
 export function wheelZoom(camera: GestureCamera, deltaY: number, at: Point, box: StageBox): void {

@@ -18,6 +18,15 @@ export interface GestureCamera {
   spin: boolean;
 }
 
+export interface ClickCandidate extends Point {
+  time: number;
+  /**
+   * The unit held when the pointer went down. The gesture releases the hold for its duration, so a click
+   * pins the trail it started on.
+   */
+  held: number | null;
+}
+
 /** Gesture memory: kept by the pointer module between events. */
 export interface GestureState {
   /** Active pointers by id, at their last client position. */
@@ -26,7 +35,7 @@ export interface GestureState {
   pinchDistance: number;
   pinchMidpoint: Point;
   /** Where and when the only active pointer went down. */
-  click: (Point & { time: number }) | null;
+  click: ClickCandidate | null;
   /** The pointer position at which the hold was last confirmed; any movement clears it. */
   confirmed: Point | null;
 }

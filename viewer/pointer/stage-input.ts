@@ -34,12 +34,13 @@ export function attachStageInput(stage: HTMLElement, state: GestureState, hold: 
     } catch {
       // A pointer that is already gone cannot be captured; the gesture still runs while it lasts.
     }
-    pointerDown(state, camera, input(e));
+    pointerDown(state, hold, camera, input(e));
     if (state.mode === 'orbit' || state.mode === 'pan') stage.style.cursor = 'grabbing';
   });
   stage.addEventListener('pointermove', (e) => pointerMove(state, hold, camera, input(e), box()));
   stage.addEventListener('pointerup', (e) => {
-    if (pointerUp(state, input(e))) clickPin(hold);
+    const click = pointerUp(state, input(e));
+    if (click) clickPin(hold, click);
     settleCursor();
   });
   stage.addEventListener('pointercancel', () => {
