@@ -1,0 +1,69 @@
+#include "keep_measurement.h"
+
+#include <system_error>
+
+#include "key.h"
+#include "make_current.h"
+#include "text_file.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Summary {
+  std::string repository = "repository";
+  std::size_t commits = 0;
+};
+
+Summary summary_of(const std::string& document) {
+  nlohmann::json parsed = nlohmann::json::parse(document, nullptr, false);
+  Summary summary;
+  if (!parsed.is_object()) return summary;
+  if (auto repo = parsed.find("repo"); repo != parsed.end() && repo->is_string()) {
+    summary.repository = repo->get<std::string>();
+  }
+  if (auto commits = parsed.find("commits"); commits != parsed.end() && commits->is_array()) {
+    summary.commits = commits->size();
+  }
+  return summary;
+}
+
+// Replaces the key's entry with the work folder. The old entry goes first, so a failed
+// rename leaves no entry and the new result in its work folder.
+std::error_code move_into_entry(const fs::path& work_folder, const fs::path& entry) {
+  std::error_code failure;
+  if (fs::exists(fs::symlink_status(entry, failure))) fs::remove_all(entry, failure);
+  failure.clear();
+  fs::rename(work_folder, entry, failure);
+  return failure;
+}
+
+}  // namespace
+
+std::string meta_text(std::uint64_t at, std::size_t commits, const std::string& repository) {
+  nlohmann::ordered_json meta;
+  meta["at"] = at;
+  meta["commits"] = commits;
+  meta["repo"] = repository;
+  return meta.dump();
+}
+
+Reply keep_measurement(const FinishedRun& run, LastState& last) {
+  std::string error;
+  auto document = read_text(run.work_folder / "measurement.json", error);
+  if (!document) return Reply::fail(error);
+  Summary summary = summary_of(*document);
+  if (!write_text(run.work_folder / "meta.json", meta_text(run.start_ms, summary.commits, summary.repository),
+                  error)) {
+    return Reply::fail(error);
+  }
+  std::string key = entry_key(summary.repository);
+  if (std::error_code failure = move_into_entry(run.work_folder, run.library / key)) {
+    return Reply::fail("The measurement could not be kept: " + failure.message());
+  }
+  make_current(run.library, key, summary.repository, last);
+  return Reply::ok(std::move(*document));
+}
+
+}  // namespace dw

@@ -1,0 +1,73 @@
+#include "measure.h"
+
+#include <system_error>
+
+#include "engine_command.h"
+#include "git_check.h"
+#include "keep_measurement.h"
+#include "library_folder.h"
+#include "tool_path.h"
+#include "unicode_text.h"
+#include "work_folder.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_clone_address(const std::string& target) {
+  return target.starts_with("https://") || target.starts_with("http://") || target.starts_with("git@");
+}
+
+// The `.git` entry may be a folder or a file (a linked work tree), reached through links.
+bool has_git_entry(const std::string& folder) {
+  std::error_code failure;
+  return fs::exists(fs::path(folder) / ".git", failure);
+}
+
+std::optional<std::string> path_variable(const Environment& environment) {
+  auto found = environment.find("PATH");
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
+MeasureSetup default_measure_setup() { return MeasureSetup{current_environment(), default_tool_folders()}; }
+
+Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
+              const ResourceLocator& locate) {
+  return measure(target, send, last, locate, default_measure_setup());
+}
+
+Reply measure(const std::string& raw_target, const ProgressSink& send, LastState& last,
+              const ResourceLocator& locate, const MeasureSetup& setup) {
+  std::string target = trim_space(raw_target);
+  if (target.empty()) return Reply::fail("Type a clone address, or choose a folder.");
+  if (!is_clone_address(target) && !has_git_entry(target)) {
+    return Reply::fail(target + " is not a git repository: it has no .git folder.");
+  }
+  std::string tools = tool_path(path_variable(setup.environment), setup.tool_folders);
+  if (!git_runs(tools, setup.environment)) return Reply::fail(missing_git_message());
+
+  std::string error;
+  auto resources = locate(error);
+  if (!resources) return Reply::fail(error);
+  EnginePaths paths = engine_paths(*resources);
+  auto library = library_folder(error);
+  if (!library) return Reply::fail(error);
+  std::uint64_t start_ms = milliseconds_now();
+  auto work_folder = make_work_folder(*library, start_ms, error);
+  if (!work_folder) return Reply::fail(error);
+
+  SpawnRequest command =
+      engine_command(paths, target, *work_folder, engine_environment(tools, setup.environment));
+  if (auto failure = run_engine(command, send)) {
+    std::error_code ignored;
+    fs::remove_all(*work_folder, ignored);
+    return Reply::fail(*failure);
+  }
+  return keep_measurement(FinishedRun{*library, *work_folder, start_ms}, last);
+}
+
+}  // namespace dw

@@ -1,0 +1,36 @@
+// `measure`: measure a repository (a clone address or a folder) and keep the result.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../last_state.h"
+#include "../reply.h"
+#include "engine_runner.h"
+#include "environment.h"
+
+namespace dw {
+
+// Finds the program's resource folder, or reports why it cannot.
+using ResourceLocator = std::function<std::optional<std::filesystem::path>(std::string& error)>;
+
+// What the runner takes from the world around it.
+struct MeasureSetup {
+  Environment environment;                // this program's environment
+  std::vector<std::string> tool_folders;  // tried after PATH's folders
+};
+
+MeasureSetup default_measure_setup();
+
+// Blocks until the measurement is kept or has failed; safe to run several at once.
+// Answers the document text, or one error sentence.
+Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
+              const ResourceLocator& locate);
+
+Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
+              const ResourceLocator& locate, const MeasureSetup& setup);
+
+}  // namespace dw
