@@ -1,9 +1,13 @@
 #include "engine_command.h"
 
+#include <system_error>
+
 namespace dw {
 
 EnginePaths engine_paths(const std::filesystem::path& resources) {
-  std::filesystem::path base = std::filesystem::absolute(resources);
+  std::error_code failure;
+  std::filesystem::path base = std::filesystem::absolute(resources, failure);
+  if (failure) base = resources;
   return EnginePaths{base / "python" / "bin" / "python3", base / "engine" / "driftwork.py"};
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -64,7 +65,9 @@ class MeasureTest : public ::testing::Test {
   MeasureTest() {
     fs::create_directories(resources() / "python" / "bin");
     fs::create_symlink("/usr/bin/python3", resources() / "python" / "bin" / "python3");
-    fs::create_directories(repository() / ".git");
+    // A real repository, though the stand-in engines never read it.
+    std::string init = "git init -q '" + repository().string() + "'";
+    if (std::system(init.c_str()) != 0) throw std::runtime_error("git init failed");
   }
 
   fs::path resources() const { return temp_.path() / "resources"; }
