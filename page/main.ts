@@ -1,10 +1,12 @@
-// The page script: resolves the document, sets the page's identity and frame, and wires what the page shows,
-// in the start-up order later steps rely on.
+// The page script: resolves the document, sets the page's identity and frame, creates the scene and wires
+// what the page shows, in the start-up order later steps rely on.
 import './style/index.css';
-import { checkDocument, normaliseDocument, shortName, type MeasurementDocument } from '../data/document/index.ts';
+import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
 import { foldUnits, ORBIT_LIMIT } from '../viewer/fold/fold-units.ts';
+import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
+import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/doc-source.ts';
 import { wireDropzone } from './lib/dropzone.ts';
 import { watchFooterHeight } from './lib/foot.ts';
@@ -15,6 +17,7 @@ import { openUserFile, type Opener } from './lib/open-document.ts';
 import { wireThemeToggle } from './lib/theme.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
+const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
 
 function opener(): Opener {
   return {
@@ -27,11 +30,21 @@ function opener(): Opener {
   };
 }
 
-function fillFrame(doc: MeasurementDocument, producer: string): void {
+/** Step 1 after the document: identity, the Colour tab (not yet its filter) and the strip's dates. */
+function fillFrame(doc: NormalisedDocument, producer: string): void {
   setIdentity(doc.repo, producer, { doc: document, link: byId<HTMLAnchorElement>('repo-link'), badge: byId('repo-badge') });
   fillAreas(byId('areas'), doc.areas);
+  paintRamps(byId('cx-ramp'), byId('cos-ramp'), (cc) => css(complexityColor(cc)), doc.areas[0].color);
   byId('strip-from').textContent = dateLabel(doc.commits[0].t);
   byId('strip-to').textContent = dateLabel(doc.commits[doc.commits.length - 1].t);
+}
+
+function wireDrops(): void {
+  const zone = wireDropzone(window, byId('dropzone'), (file) => {
+    void openUserFile(file, opener()).then((message) => {
+      if (message !== null) zone.showFailure(message);
+    });
+  });
 }
 
 async function start(): Promise<void> {
@@ -47,19 +60,27 @@ async function start(): Promise<void> {
   fillFrame(doc, producer);
 
   const folding = foldUnits(doc, ORBIT_LIMIT, []);
-  const scene = null;
-  (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units, folding };
+  // The current position, which the code panel reads.
+  const cursor = { k: 0 };
+  // Steps of the cursor fan-out in their fixed order; the lists, now-card, strip, readouts and footer join here.
+  const steps: CommitStep[] = [(report) => { cursor.k = report.k; }];
+  let scene: Scene;
+  const onCommit = (report: CommitReport) => {
+    const view = commitView(report, doc, folding.grouped > 0, scene);
+    for (const step of steps) step(report, view);
+  };
+  const onHold = (_report: HoldReport | null) => {};
+  scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), stage, folding.doc, onCommit, onHold);
+  (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units };
 
-  watchFooterHeight(byId('footer') ?? document.querySelector('footer')!, document.documentElement);
-  const zone = wireDropzone(window, byId('dropzone'), (file) => {
-    openUserFile(file, opener()).then((message) => {
-      if (message !== null) zone.showFailure(message);
-    });
-  });
-  wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug, () => {});
+  scene.start();
+  byId<HTMLInputElement>('scrub').max = String(scene.N);
+  watchFooterHeight(document.querySelector('footer')!, document.documentElement);
+  wireDrops();
+  wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,
+    (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
-  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => {});
-  void paintRamps;
+  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => scene.refreshTheme());
 }
 
 void start();

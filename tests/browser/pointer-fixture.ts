@@ -36,4 +36,8 @@ scene.start();
 scene.toggle();
 scene.setK(scene.N);
 
-Object.assign(window, { dw: { scene, holds, folds, unfolded } });
+function frames(n: number): Promise<void> {
+  return new Promise((done) => (n <= 0 ? done() : requestAnimationFrame(() => frames(n - 1).then(done))));
+}
+
+Object.assign(window, { dw: { scene, holds, folds, unfolded, frames } });

@@ -1,0 +1,87 @@
+// The footer's transport, camera and position controls, and its read-out of where the playback stands.
+import type { Commit } from '../../data/document/types.ts';
+import { dateLabel, timeLabel } from './labels.ts';
+
+export interface PlaybackScene {
+  readonly N: number;
+  toggle(): boolean;
+  playing(): boolean;
+  step(delta: number): void;
+  setK(k: number): void;
+  restart(): void;
+  setSpeed(factor: number): void;
+  zoom(factor: number): void;
+  reset(): void;
+  spin(on?: boolean): boolean;
+}
+
+export const ZOOM_IN = 1.25;
+export const ZOOM_OUT = 0.8;
+
+export interface FooterParts {
+  play: HTMLButtonElement;
+  step: HTMLElement;
+  restart: HTMLElement;
+  scrub: HTMLInputElement;
+  speed: HTMLInputElement;
+  speedv: HTMLElement;
+  zin: HTMLElement;
+  zout: HTMLElement;
+  recenter: HTMLElement;
+  spin: HTMLElement;
+  commitN: HTMLElement;
+  tl: HTMLElement;
+  dateline: HTMLElement;
+  statusline: HTMLElement;
+}
+
+export function footerParts(doc: Document): FooterParts {
+  const el = <T extends HTMLElement>(id: string) => doc.getElementById(id) as T;
+  return {
+    play: el('play'), step: el('step'), restart: el('restart'), scrub: el('scrub'), speed: el('speed'),
+    speedv: el('speedv'), zin: el('zin'), zout: el('zout'), recenter: el('recenter'), spin: el('spin'),
+    commitN: el('commitN'), tl: el('tl'), dateline: el('dateline'), statusline: el('statusline'),
+  };
+}
+
+export interface Playback {
+  /** Stops playback without moving; the play button then offers "Play". */
+  pause(): void;
+  /** Footer read-out at position k. */
+  show(k: number, commit: Commit | null, first: Commit): void;
+}
+
+const playText = (playing: boolean) => (playing ? 'Pause' : 'Play');
+
+export function wirePlayback(parts: FooterParts, scene: PlaybackScene): Playback {
+  const pause = () => {
+    if (scene.playing()) scene.toggle();
+    parts.play.textContent = playText(false);
+  };
+  parts.play.addEventListener('click', () => { parts.play.textContent = playText(scene.toggle()); });
+  parts.step.addEventListener('click', () => { pause(); scene.step(1); });
+  parts.restart.addEventListener('click', () => { scene.restart(); parts.play.textContent = playText(true); });
+  parts.scrub.addEventListener('input', () => { pause(); scene.setK(Number(parts.scrub.value)); });
+  parts.speed.addEventListener('input', () => {
+    scene.setSpeed(Number(parts.speed.value));
+    parts.speedv.textContent = `${parts.speed.value}×`;
+  });
+  parts.zin.addEventListener('click', () => scene.zoom(ZOOM_IN));
+  parts.zout.addEventListener('click', () => scene.zoom(ZOOM_OUT));
+  parts.recenter.addEventListener('click', () => scene.reset());
+  parts.spin.addEventListener('click', () => { parts.spin.textContent = scene.spin() ? 'Stop spin' : 'Auto-spin'; });
+
+  return {
+    pause,
+    show(k, commit, first) {
+      const n = scene.N;
+      parts.scrub.value = String(k);
+      parts.tl.textContent = `commit ${k} of ${n}`;
+      parts.commitN.textContent = String(k);
+      parts.dateline.textContent = commit ? `${dateLabel(commit.t)} · ${timeLabel(commit.t)}` : dateLabel(first.t);
+      parts.statusline.textContent = k === n ? 'end of history' : commit ? commit.s : 'empty repository';
+      if (k === 0) parts.play.textContent = playText(scene.playing());
+      else if (k === n) parts.play.textContent = playText(false);
+    },
+  };
+}
