@@ -1,0 +1,35 @@
+// What one commit did to one file, as its line diff against the parent says.
+#pragma once
+#include <git2.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dw {
+
+// One changed spot without context: old lines [old_start, old_start + old_count) became new lines
+// [new_start, new_start + new_count); positions count from 0.
+struct Hunk {
+  int old_start, old_count, new_start, new_count;
+};
+
+struct FileChange {
+  std::string path;
+  bool has_old = false, has_new = false;  // a text or binary file on that side (links and submodules are not)
+  git_oid old_oid{}, new_oid{};
+  bool binary = false;
+  int added = 0, deleted = 0;  // plain diff
+  int added_w = 0, deleted_w = 0;  // the same diff ignoring white space
+  int hunks = 0;                   // hunks as git shows them, with 3 lines of context
+  int old_lines = 0, new_lines = 0;
+  size_t new_size = 0;
+  std::vector<Hunk> spots;
+  std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
+};
+
+// Run-length list of the commit that wrote each line.
+using OriginRuns = std::vector<std::pair<int, int>>;
+
+}  // namespace dw

@@ -1,0 +1,171 @@
+#include "functions.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dw {
+
+namespace {
+
+enum Flag : uint8_t { kFunction = 1, kDecision = 2, kArm = 4, kLogical = 8, kNesting = 16, kComment = 32 };
+
+using TreePtr = std::unique_ptr<TSTree, decltype(&ts_tree_delete)>;
+
+std::string_view node_text(TSNode node, std::string_view text) {
+  uint32_t b = ts_node_start_byte(node), e = ts_node_end_byte(node);
+  if (b > text.size() || e > text.size() || b > e) return {};
+  return text.substr(b, e - b);
+}
+
+TSNode field(TSNode node, const char* name) { return ts_node_child_by_field_name(node, name, std::strlen(name)); }
+
+// C and C++ put the name deep in the declarator: `int *(*name)(...)`, `Type::name(...)`.
+TSNode declarator_name(TSNode node) {
+  for (TSNode d = field(node, "declarator"); !ts_node_is_null(d); d = field(node, "declarator")) node = d;
+  for (TSNode n = field(node, "name"); !ts_node_is_null(n); n = field(node, "name")) node = n;
+  return node;
+}
+
+// Functions without a name of their own take the name they are bound to.
+TSNode bound_name(TSNode node) {
+  TSNode parent = ts_node_parent(node);
+  if (ts_node_is_null(parent)) return parent;
+  std::string_view type = ts_node_type(parent);
+  if (type == "variable_declarator" || type == "public_field_definition" || type == "field_definition")
+    return ts_node_is_null(field(parent, "name")) ? field(parent, "property") : field(parent, "name");
+  if (type == "pair") return field(parent, "key");
+  if (type == "assignment_expression") {
+    TSNode left = field(parent, "left");
+    TSNode prop = field(left, "property");
+    return ts_node_is_null(prop) ? left : prop;
+  }
+  if (type == "binary_operator") return field(parent, "lhs");  // R: name <- function(...)
+  return TSNode{};
+}
+
+std::string function_name(TSNode node, std::string_view text) {
+  TSNode name = field(node, "name");
+  if (!ts_node_is_null(name) && !ts_node_is_named(name)) name = TSNode{};  // R's `function` keyword
+  if (ts_node_is_null(name) && !ts_node_is_null(field(node, "declarator"))) name = declarator_name(node);
+  if (ts_node_is_null(name)) name = bound_name(node);
+  std::string_view s = ts_node_is_null(name) ? std::string_view{} : node_text(name, text);
+  return s.empty() ? "(anonymous)" : std::string(s);
+}
+
+int last_line(TSNode node) {
+  TSPoint start = ts_node_start_point(node), end = ts_node_end_point(node);
+  int row = static_cast<int>(end.row);
+  if (end.column == 0 && end.row > start.row) --row;  // the node ends with its line break
+  return row + 1;
+}
+
+bool begins_with_default(TSNode node) {
+  if (ts_node_child_count(node) == 0) return false;
+  return std::string_view(ts_node_type(ts_node_child(node, 0))) == "default";
+}
+
+}  // namespace
+
+struct FunctionReader::Symbols {
+  std::vector<uint8_t> named;     // flags of named symbols
+  std::vector<uint8_t> operator_; // 1 for short-circuit operator tokens
+};
+
+FunctionReader::FunctionReader() : parser_(ts_parser_new()) {}
+FunctionReader::~FunctionReader() { ts_parser_delete(parser_); }
+
+const FunctionReader::Symbols& FunctionReader::symbols_for(const LanguageRules& rules) {
+  auto& slot = symbols_[&rules];
+  if (slot) return *slot;
+  slot = std::make_unique<Symbols>();
+  const TSLanguage* lang = rules.grammar();
+  uint32_t count = ts_language_symbol_count(lang);
+  slot->named.assign(count, 0);
+  slot->operator_.assign(count, 0);
+  auto has = [](const std::vector<std::string>& list, std::string_view name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (uint32_t s = 0; s < count; ++s) {
+    std::string_view name = ts_language_symbol_name(lang, static_cast<TSSymbol>(s));
+    if (ts_language_symbol_type(lang, static_cast<TSSymbol>(s)) != TSSymbolTypeRegular) {
+      slot->operator_[s] = has(rules.operators, name);
+      continue;
+    }
+    uint8_t f = 0;
+    if (has(rules.functions, name)) f |= kFunction;
+    if (has(rules.decisions, name)) f |= kDecision;
+    if (has(rules.arms, name)) f |= kArm;
+    if (has(rules.logical, name)) f |= kLogical;
+    if (has(rules.nesting, name)) f |= kNesting;
+    if (name.find("comment") != std::string_view::npos) f |= kComment;
+    slot->named[s] = f;
+  }
+  return *slot;
+}
+
+ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view text, int line_count) {
+  const Symbols& sym = symbols_for(rules);
+  ts_parser_set_language(parser_, rules.grammar());
+  TreePtr tree(ts_parser_parse_string(parser_, nullptr, text.data(), static_cast<uint32_t>(text.size())),
+               ts_tree_delete);
+  ParsedFile out;
+  if (!tree) return out;
+  std::vector<bool> comment(line_count, false), code(line_count, false);
+  auto mark = [&](std::vector<bool>& rows, TSNode n) {
+    uint32_t b = ts_node_start_point(n).row, e = ts_node_end_point(n).row;
+    for (uint32_t r = b; r <= e && r < rows.size(); ++r) rows[r] = true;
+  };
+
+  struct Frame {
+    int fn;         // innermost function, -1 outside any
+    int nest;       // nesting depth inside it
+    uint8_t flags;  // this node's flags
+  };
+  std::vector<Frame> stack;
+  TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree.get()));
+  for (;;) {
+    TSNode node = ts_tree_cursor_current_node(&cursor);
+    Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back();
+    uint8_t parent_flags = frame.flags;
+    TSSymbol s = ts_node_symbol(node);
+    bool named = ts_node_is_named(node);
+    uint8_t f = named && s < sym.named.size() ? sym.named[s] : 0;
+    frame.flags = f;
+    if (f & kComment) {
+      mark(comment, node);
+    } else if (ts_node_child_count(node) == 0) {
+      mark(code, node);
+    }
+    if (f & kFunction) {
+      TSPoint start = ts_node_start_point(node);
+      out.functions.push_back({function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0});
+      frame.fn = static_cast<int>(out.functions.size()) - 1;
+      frame.nest = 0;
+    } else if (frame.fn >= 0) {
+      Function& fn = out.functions[frame.fn];
+      if (f & kDecision) ++fn.complexity;
+      if ((f & kArm) && !begins_with_default(node)) ++fn.complexity;
+      if (!named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
+      if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
+    }
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+      stack.push_back(frame);
+      continue;
+    }
+    bool done = false;
+    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+      if (!ts_tree_cursor_goto_parent(&cursor)) {
+        done = true;
+        break;
+      }
+      stack.pop_back();
+    }
+    if (done) break;
+  }
+  ts_tree_cursor_delete(&cursor);
+  out.comment_only.resize(line_count);
+  for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
+  return out;
+}
+
+}  // namespace dw

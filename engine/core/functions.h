@@ -1,0 +1,44 @@
+// Functions of a source file with their cyclomatic complexity, length and nesting depth.
+#pragma once
+#include <tree_sitter/api.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "languages.h"
+
+namespace dw {
+
+struct Function {
+  std::string name;
+  int first = 0, last = 0;  // lines, from 1
+  int complexity = 1;       // 1 + decision points
+  int depth = 0;            // deepest nesting of blocks inside it
+};
+
+struct ParsedFile {
+  std::vector<Function> functions;
+  std::vector<bool> comment_only;  // per line: holds comment text and no code
+};
+
+// One per thread: owns a parser and the per-language symbol tables.
+class FunctionReader {
+ public:
+  FunctionReader();
+  ~FunctionReader();
+  FunctionReader(const FunctionReader&) = delete;
+  FunctionReader& operator=(const FunctionReader&) = delete;
+
+  ParsedFile read(const LanguageRules& rules, std::string_view text, int line_count);
+
+ private:
+  struct Symbols;
+  const Symbols& symbols_for(const LanguageRules& rules);
+  TSParser* parser_;
+  std::map<const LanguageRules*, std::unique_ptr<Symbols>> symbols_;
+};
+
+}  // namespace dw

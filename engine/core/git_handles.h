@@ -1,0 +1,61 @@
+// RAII owners for libgit2 handles and the one place where libgit2 errors become Failures.
+#pragma once
+#include <git2.h>
+
+#include <memory>
+#include <string>
+
+#include "failure.h"
+
+namespace dw {
+
+template <typename T, void (*Free)(T*)>
+struct GitDeleter {
+  void operator()(T* p) const { Free(p); }
+};
+template <typename T, void (*Free)(T*)>
+using GitPtr = std::unique_ptr<T, GitDeleter<T, Free>>;
+
+using RepoPtr = GitPtr<git_repository, git_repository_free>;
+using CommitPtr = GitPtr<git_commit, git_commit_free>;
+using TreePtr = GitPtr<git_tree, git_tree_free>;
+using BlobPtr = GitPtr<git_blob, git_blob_free>;
+using DiffPtr = GitPtr<git_diff, git_diff_free>;
+using PatchPtr = GitPtr<git_patch, git_patch_free>;
+
+// Keeps libgit2 initialised for as long as it lives.
+struct GitLibrary {
+  GitLibrary() { git_libgit2_init(); }
+  ~GitLibrary() { git_libgit2_shutdown(); }
+  GitLibrary(const GitLibrary&) = delete;
+  GitLibrary& operator=(const GitLibrary&) = delete;
+};
+
+inline std::string git_error_text() {
+  const git_error* e = git_error_last();
+  return e && e->message ? e->message : "unknown error";
+}
+
+// Throws a Failure "{what}: {libgit2's message}." when rc is an error.
+inline void git_check(int rc, const std::string& what) {
+  if (rc < 0) throw Failure(what + ": " + git_error_text() + ".");
+}
+
+inline RepoPtr open_repository(const std::string& path) {
+  git_repository* repo = nullptr;
+  int rc = git_repository_open_ext(&repo, path.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
+  if (rc < 0) throw Failure(path + " is not a git repository (" + git_error_text() + ").");
+  return RepoPtr(repo);
+}
+
+inline BlobPtr lookup_blob(git_repository* repo, const git_oid& oid) {
+  git_blob* blob = nullptr;
+  git_check(git_blob_lookup(&blob, repo, &oid), "A file's content could not be read");
+  return BlobPtr(blob);
+}
+
+inline std::string_view blob_text(const git_blob* blob) {
+  return {static_cast<const char*>(git_blob_rawcontent(blob)), static_cast<size_t>(git_blob_rawsize(blob))};
+}
+
+}  // namespace dw

@@ -1,0 +1,150 @@
+#include "history.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "failure.h"
+#include "git_handles.h"
+#include "text.h"
+
+namespace dw {
+
+namespace {
+
+struct OidHash {
+  size_t operator()(const git_oid& o) const {
+    size_t h;
+    std::memcpy(&h, o.id, sizeof h);
+    return h;
+  }
+};
+struct OidEq {
+  bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
+};
+using OidSet = std::unordered_set<git_oid, OidHash, OidEq>;
+
+// Commits recorded as shallow have parents that the repository does not hold.
+OidSet shallow_commits(git_repository* repo) {
+  OidSet out;
+  std::ifstream in(std::string(git_repository_path(repo)) + "shallow");
+  std::string line;
+  git_oid oid;
+  while (std::getline(in, line))
+    if (git_oid_fromstr(&oid, line.c_str()) == 0) out.insert(oid);
+  return out;
+}
+
+struct Node {
+  git_oid oid;
+  std::vector<git_oid> parents;
+};
+
+std::vector<git_oid> parents_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSet& shallow) {
+  std::vector<git_oid> parents;
+  if (shallow.count(oid)) return parents;
+  git_commit* raw = nullptr;
+  git_check(git_commit_lookup(&raw, repo, &oid), "A commit of the history could not be read");
+  CommitPtr commit(raw);
+  for (unsigned i = 0; i < git_commit_parentcount(commit.get()); ++i) {
+    const git_oid* p = git_commit_parent_id(commit.get(), i);
+    if (git_odb_exists(odb, p)) parents.push_back(*p);  // missing parents: a cut history
+  }
+  return parents;
+}
+
+// Post-order walk from HEAD, first parents first: every commit comes after all its parents.
+std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head) {
+  OidSet shallow = shallow_commits(repo);
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
+  GitPtr<git_odb, git_odb_free> odb(raw_odb);
+  auto parents = [&](const git_oid& oid) { return parents_of(repo, odb.get(), oid, shallow); };
+  std::vector<Node> order;
+  OidSet seen;
+  struct Frame {
+    git_oid oid;
+    std::vector<git_oid> parents;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({head, parents(head)});
+  seen.insert(head);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.parents.size()) {
+      git_oid p = top.parents[top.next++];
+      if (seen.insert(p).second) stack.push_back({p, parents(p)});
+      continue;
+    }
+    order.push_back({top.oid, std::move(top.parents)});
+    stack.pop_back();
+  }
+  return order;
+}
+
+void split_message(const char* raw, Commit& c) {
+  std::string msg = valid_utf8(raw ? raw : "");
+  size_t nl = msg.find('\n');
+  c.subject = std::string(trim(msg.substr(0, nl)));
+  c.body = nl == std::string::npos ? "" : std::string(trim(std::string_view(msg).substr(nl + 1)));
+}
+
+Commit describe(git_repository* repo, const Node& node) {
+  git_commit* raw = nullptr;
+  git_check(git_commit_lookup(&raw, repo, &node.oid), "A commit of the history could not be read");
+  CommitPtr commit(raw);
+  Commit c;
+  c.oid = node.oid;
+  if (!node.parents.empty()) c.parent = node.parents.front();
+  char hex[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(hex, sizeof hex, &node.oid);
+  c.short_hash = std::string(hex, 7);
+  const git_signature* author = git_commit_author(commit.get());
+  c.time = author->when.time;
+  c.offset_minutes = author->when.offset;
+  split_message(git_commit_message(commit.get()), c);
+  return c;
+}
+
+}  // namespace
+
+std::string iso_local_time(int64_t time, int offset_minutes) {
+  time_t local = static_cast<time_t>(time + int64_t(offset_minutes) * 60);
+  std::tm tm{};
+  gmtime_r(&local, &tm);
+  int off = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
+  return buf;
+}
+
+History read_history(git_repository* repo, const WindowChoice& choice) {
+  git_oid head;
+  int rc = git_reference_name_to_id(&head, repo, "HEAD");
+  if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) throw Failure("The repository has no commits to measure.");
+  git_check(rc, "The repository's HEAD could not be read");
+
+  std::vector<Node> all = commits_in_history_order(repo, head);
+  std::vector<const Node*> plain;
+  for (const Node& n : all)
+    if (n.parents.size() <= 1) plain.push_back(&n);
+  if (plain.empty()) throw Failure("The history has only merge commits, so there is nothing to measure.");
+
+  size_t begin = 0, end = plain.size();
+  if (choice.last) {
+    begin = plain.size() > *choice.last ? plain.size() - *choice.last : 0;
+  } else {
+    end = std::min(plain.size(), choice.first.value_or(kDefaultWindow));
+  }
+  History h;
+  h.non_merge_total = plain.size();
+  for (size_t i = begin; i < end; ++i) h.window.push_back(describe(repo, *plain[i]));
+  return h;
+}
+
+}  // namespace dw

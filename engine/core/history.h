@@ -1,0 +1,39 @@
+// The window: non-merge commits reachable from HEAD, parents before children, oldest first.
+#pragma once
+#include <git2.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dw {
+
+struct Commit {
+  git_oid oid{};
+  std::optional<git_oid> parent;  // none: compared with the empty tree
+  std::string short_hash;
+  int64_t time = 0;        // author time, seconds since the epoch
+  int offset_minutes = 0;  // author's offset from UTC
+  std::string subject;     // valid UTF-8
+  std::string body;        // valid UTF-8, trimmed
+};
+
+struct WindowChoice {
+  std::optional<size_t> first;  // the first N non-merge commits
+  std::optional<size_t> last;   // the last N
+};
+
+inline constexpr size_t kDefaultWindow = 5000;
+
+struct History {
+  std::vector<Commit> window;
+  size_t non_merge_total = 0;  // non-merge commits in the whole history
+};
+
+History read_history(git_repository* repo, const WindowChoice& choice);
+
+// "2024-03-05T14:07:00+05:45"
+std::string iso_local_time(int64_t time, int offset_minutes);
+
+}  // namespace dw

@@ -1,0 +1,55 @@
+#include "measure.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "areas.h"
+#include "code_files.h"
+#include "commit_diffs.h"
+#include "commit_figures.h"
+#include "document.h"
+#include "git_handles.h"
+#include "line_origins.h"
+#include "progress.h"
+#include "units.h"
+
+namespace dw {
+
+namespace {
+
+constexpr int kStages = 5;
+
+void write_document(const std::string& path, const nlohmann::ordered_json& doc) {
+  std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw Failure("The measurement could not be written to " + path + ": " + std::strerror(errno) + ".");
+}
+
+}  // namespace
+
+void measure(const MeasureOptions& options) {
+  RepoPtr repo = open_repository(options.repo_path);
+  History history = read_history(repo.get(), options.window);
+  Stage walked(1, kStages, "history", history.window.size());
+  walked.finish();
+  if (!options.window.first && !options.window.last && history.non_merge_total > history.window.size())
+    progress_note("The history has " + std::to_string(history.non_merge_total) + " commits; measuring the first " +
+                  std::to_string(history.window.size()) + " (choose others with --first N or --last N).");
+
+  auto diffs = diff_commits(options.repo_path, history.window, 2, kStages);
+  UnitTable table = build_units(diffs);
+  std::vector<Area> areas = assign_areas(table);
+  LineTally tally = follow_lines(repo.get(), table, 3, kStages);
+  std::vector<UnitCode> code = measure_code(options.repo_path, table, options.code_dir, 4, kStages);
+  std::vector<CommitFigures> figures = figure_commits(history.window, table);
+
+  Stage report(5, kStages, "report", 1);
+  write_document(options.json_out,
+                 build_document({options.repo_name, history.window, table, areas, figures, code, tally}));
+  report.finish();
+}
+
+}  // namespace dw

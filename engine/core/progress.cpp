@@ -1,0 +1,39 @@
+#include "progress.h"
+
+namespace dw {
+
+namespace {
+constexpr auto kInterval = std::chrono::milliseconds(200);
+}
+
+Stage::Stage(int number, int stages, std::string word, size_t total)
+    : number_(number), stages_(stages), word_(std::move(word)), total_(total),
+      last_(std::chrono::steady_clock::now()) {
+  print(0);
+}
+
+void Stage::advance(size_t by) {
+  size_t done = done_.fetch_add(by) + by;
+  auto now = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
+  if (!guard.owns_lock() || now - last_ < kInterval || done >= total_) return;
+  last_ = now;
+  print(done);
+}
+
+void Stage::finish() {
+  std::lock_guard<std::mutex> guard(lock_);
+  print(total_);
+}
+
+void Stage::print(size_t done) {
+  std::printf("[%d/%d] %s %zu/%zu\n", number_, stages_, word_.c_str(), done, total_);
+  std::fflush(stdout);
+}
+
+void progress_note(const std::string& text) {
+  std::printf("[note] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace dw

@@ -1,0 +1,180 @@
+#include "functions.h"
+
+#include <gtest/gtest.h>
+
+#include "code_files.h"
+#include "text.h"
+
+namespace dw {
+
+// Every node name the rules use must exist in its grammar, or the rule silently counts nothing.
+TEST(Languages, EveryRuleNamesARealNode) {
+  for (const LanguageRules& r : all_language_rules()) {
+    const TSLanguage* lang = r.grammar();
+    ASSERT_GE(ts_language_abi_version(lang), 14u) << r.name;
+    for (const auto* list : {&r.functions, &r.decisions, &r.arms, &r.logical, &r.nesting})
+      for (const std::string& name : *list)
+        EXPECT_NE(ts_language_symbol_for_name(lang, name.data(), name.size(), true), 0) << r.name << ": " << name;
+    for (const std::string& op : r.operators)
+      EXPECT_NE(ts_language_symbol_for_name(lang, op.data(), op.size(), false), 0) << r.name << ": " << op;
+  }
+}
+
+struct FnCase {
+  std::string path, source;
+  std::vector<Function> expected;  // name, first, last, complexity, depth
+};
+
+class FunctionsByLanguage : public ::testing::TestWithParam<FnCase> {};
+
+TEST_P(FunctionsByLanguage, FindsFunctionsWithComplexityAndDepth) {
+  const FnCase& c = GetParam();
+  const LanguageRules* rules = rules_for_path(c.path);
+  ASSERT_NE(rules, nullptr) << c.path;
+  FunctionReader reader;
+  ParsedFile parsed = reader.read(*rules, c.source, count_lines(c.source));
+  ASSERT_EQ(parsed.functions.size(), c.expected.size()) << c.path;
+  for (size_t i = 0; i < c.expected.size(); ++i) {
+    const Function& got = parsed.functions[i];
+    const Function& want = c.expected[i];
+    EXPECT_EQ(got.name, want.name) << c.path;
+    EXPECT_EQ(got.first, want.first) << c.path << " " << want.name;
+    EXPECT_EQ(got.last, want.last) << c.path << " " << want.name;
+    EXPECT_EQ(got.complexity, want.complexity) << c.path << " " << want.name;
+    EXPECT_EQ(got.depth, want.depth) << c.path << " " << want.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FunctionsByLanguage,
+    ::testing::Values(
+        FnCase{"a.rs",
+               "fn pick(x: i32, y: bool) -> i32 {\n"
+               "    if x > 0 && y { return 1; }\n"
+               "    for i in 0..x { while i > 2 || y { break; } }\n"
+               "    match x { 1 => 2, 2 => 3, _ => 4 }\n"
+               "}\n"
+               "fn empty() {}\n",
+               // if, &&, for, while, ||, three arms
+               {{"pick", 1, 5, 9, 2}, {"empty", 6, 6, 1, 0}}},
+        FnCase{"a.c",
+               "static int *find(int n) {\n"
+               "  switch (n) { case 1: return 0; case 2: break; default: break; }\n"
+               "  return n > 2 ? &n : 0;\n"
+               "}\n",
+               {{"find", 1, 4, 4, 1}}},
+        FnCase{"a.cpp",
+               "int Widget::size(int a) const {\n"
+               "  try { for (auto x : v) { if (a) return 1; } } catch (...) { return 2; }\n"
+               "  auto f = [](int&& r) { return r && true; };\n"
+               "  return 0;\n"
+               "}\n",
+               // range-for, if, catch, the lambda's && (lambdas are part of their function); T&& is no operator
+               {{"size", 1, 5, 5, 3}}},
+        FnCase{"a.py",
+               "def outer(a, b):\n"
+               "    if a and b:\n"
+               "        return [x for x in a if x]\n"
+               "    elif b:\n"
+               "        pass\n"
+               "    def inner():\n"
+               "        while True:\n"
+               "            pass\n"
+               "    try:\n"
+               "        return 1 if a else 2\n"
+               "    except ValueError:\n"
+               "        return 3\n",
+               {{"outer", 1, 12, 8, 1}, {"inner", 6, 8, 2, 1}}},
+        FnCase{"a.js",
+               "function top(a) { return a ?? (a || 1); }\n"
+               "const arrow = (x) => { if (x) { return 1 } };\n"
+               "class K { method(v) { switch (v) { case 1: return 1; default: return 0; } } }\n",
+               {{"top", 1, 1, 3, 0}, {"arrow", 2, 2, 2, 1}, {"method", 3, 3, 2, 1}}},
+        FnCase{"a.ts",
+               "export function typed(a: number): number {\n"
+               "  for (const k in obj) { if (k && a) { return 1; } }\n"
+               "  return a > 1 ? 1 : 0;\n"
+               "}\n",
+               {{"typed", 1, 4, 5, 2}}},
+        FnCase{"a.tsx",
+               "const View = (p: Props) => {\n"
+               "  return p.on ? <div>{p.a && <b/>}</div> : null;\n"
+               "};\n",
+               {{"View", 1, 3, 3, 0}}},
+        FnCase{"a.go",
+               "package a\n"
+               "func (s *S) Run(x int) int {\n"
+               "\tswitch x {\n"
+               "\tcase 1:\n"
+               "\t\treturn 1\n"
+               "\tdefault:\n"
+               "\t}\n"
+               "\tfor x > 0 && s.ok { x-- }\n"
+               "\treturn 0\n"
+               "}\n",
+               {{"Run", 2, 10, 4, 1}}},
+        FnCase{"A.java",
+               "class A {\n"
+               "  A() {}\n"
+               "  int f(int x) {\n"
+               "    switch (x) { case 1: return 1; default: return 0; }\n"
+               "  }\n"
+               "  int g(int x) { try { if (x > 0 || x < -5) return 1; } catch (Exception e) { } return 0; }\n"
+               "}\n",
+               {{"A", 2, 2, 1, 0}, {"f", 3, 5, 2, 1}, {"g", 6, 6, 4, 2}}},
+        FnCase{"a.cs",
+               "class C {\n"
+               "  int M(int x) {\n"
+               "    foreach (var y in xs) { if (y == null || x > 1) { return 1; } }\n"
+               "    return x ?? 0;\n"
+               "  }\n"
+               "}\n",
+               {{"M", 2, 5, 5, 2}}},
+        FnCase{"a.rb",
+               "def check(x)\n"
+               "  return 1 if x && y\n"
+               "  case x\n"
+               "  when 1 then 2\n"
+               "  when 2 then 3\n"
+               "  end\n"
+               "end\n",
+               {{"check", 1, 7, 5, 1}}},
+        FnCase{"a.php",
+               "<?php\n"
+               "function load($a) {\n"
+               "  if ($a and $b) { return 1; } elseif ($c) { return 2; }\n"
+               "  foreach ($a as $v) { }\n"
+               "}\n",
+               {{"load", 2, 5, 5, 1}}},
+        FnCase{"a.sh",
+               "deploy() {\n"
+               "  if [ -f x ]; then echo a; fi\n"
+               "  test -d y && echo b || echo c\n"
+               "  case \"$1\" in a) echo 1;; b) echo 2;; esac\n"
+               "}\n",
+               {{"deploy", 1, 5, 6, 1}}},
+        FnCase{"a.R",
+               "score <- function(x) {\n"
+               "  if (x > 1 && x < 5) {\n"
+               "    for (i in x) { }\n"
+               "  }\n"
+               "}\n",
+               {{"score", 1, 5, 4, 2}}}));
+
+TEST(Functions, CommentOnlyLinesAreMarked) {
+  FunctionReader reader;
+  std::string src = "// lead\nint x = 1; // trailing\n/* a\n   b */\n\nint y;\n";
+  ParsedFile p = reader.read(*rules_for_path("a.c"), src, count_lines(src));
+  EXPECT_EQ(p.comment_only, (std::vector<bool>{true, false, true, true, false, false}));
+}
+
+TEST(Functions, TripleIsPeakMeanAndLongCount) {
+  std::vector<Function> fns = {{"a", 1, 50, 3, 0}, {"b", 1, 51, 4, 0}, {"c", 10, 10, 1, 0}};
+  Triple t = triple_of(fns);
+  EXPECT_EQ(t.peak, 4);
+  EXPECT_DOUBLE_EQ(t.mean, 2.7);
+  EXPECT_EQ(t.long_functions, 1);  // 50 lines is not long; 51 is
+  EXPECT_EQ(triple_of({}), (Triple{0, 0, 0}));
+}
+
+}  // namespace dw
