@@ -1,0 +1,50 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { HoldReport } from '../../viewer/scene/core.ts';
+import { cardContent } from './held-card-content.ts';
+import { cardPosition, nextAnchor, pinZone } from './held-card-place.ts';
+
+const report = (over: Partial<HoldReport> = {}): HoldReport => ({
+  unit: 3, pinned: false, id: 'src/lib.rs', area: 'core', lines: 1234, rate: 0.35, rework: 0.125,
+  cc: { max: 11, mean: 4, long: 1 }, x: 100, y: 100, partners: [], ...over,
+});
+
+test('card content for a file and for a folder', () => {
+  const file = cardContent(report(), null, true);
+  assert.deepEqual(file.rows, [
+    ['lines', '1,234'], ['touched', '7 of the last 20 commits'], ['being redone', '13 % of its recent change is deletion'],
+    ['peak complexity', 'CC 11 · halo'],
+  ]);
+  assert.deepEqual(file.action, { act: 'code', text: 'View code' });
+  assert.equal(file.note, 'Held still while you point at it.');
+  assert.equal(cardContent(report(), null, false).action, null, 'no code source, no action');
+  const quiet = cardContent(report({ rate: 0, cc: { max: 10, mean: 2, long: 0 } }), null, false);
+  assert.deepEqual(quiet.rows.slice(1).map((r) => r[1]), ['not in the last 20 commits', '13 % of its recent change is deletion', 'CC 10']);
+  assert.equal(cardContent(report({ cc: null }), null, false).rows[3][1], 'not parsed');
+
+  const folder = cardContent(report({ id: 'src/parser/' }), 1500, true);
+  assert.deepEqual(folder.rows[0], ['files', '1,500 in this folder']);
+  assert.deepEqual(folder.action, { act: 'open', text: 'Open folder', small: '1,500 files' });
+  assert.equal(folder.note, 'A folder drawn as one orbit.');
+});
+
+test('the card keeps its place while the head stays within 24 px, and stays between the panels', () => {
+  const a = nextAnchor(null, 3, 100, 100);
+  assert.equal(nextAnchor(a, 3, 124, 100), a);
+  assert.equal(nextAnchor(a, 3, 116, 116), a, 'about 23 px diagonally');
+  assert.deepEqual(nextAnchor(a, 3, 125, 100), { unit: 3, x: 125, y: 100 });
+  assert.deepEqual(nextAnchor(a, 4, 100, 100), { unit: 4, x: 100, y: 100 }, 'another unit places it again');
+
+  const card = { width: 268, height: 200 };
+  const room = { left: 390, right: 1050, height: 800 };
+  const cases: [x: number, y: number, want: { x: number; y: number }][] = [
+    [500, 400, { x: 512, y: 300 }],
+    [100, 400, { x: 402, y: 300 }], // behind the left panel
+    [1000, 400, { x: 770, y: 300 }], // would run under the right panel
+    [500, 20, { x: 512, y: 12 }],
+    [500, 790, { x: 512, y: 588 }],
+    [500.4, 400.6, { x: 512, y: 301 }],
+  ];
+  for (const [x, y, want] of cases) assert.deepEqual(cardPosition({ unit: 0, x, y }, room, card), want, `${x},${y}`);
+  assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }), { left: 52, right: 380, top: 26, bottom: 274 });
+});
