@@ -63,7 +63,7 @@ async function openScene(query = ''): Promise<Page> {
 const frames = (page: Page, n: number) => page.evaluate(`dw.frames(${n})`);
 
 interface Held { unit: number; pinned: boolean; partners: { id: string; times: number }[] }
-type Dw = { scene: { core: { camera: Record<string, number>; samples: Map<number, Float32Array>; state: { hoverSet: unknown } } } };
+type Dw = { dw: { scene: { core: { camera: Record<string, number>; samples: Map<number, Float32Array>; state: { hoverSet: unknown } } } } };
 
 /** The last hold report, or null (released or never held). */
 const lastHold = (page: Page) => page.evaluate(() => {
@@ -225,7 +225,7 @@ test('pitch stops at ±1.45 and the wheel zoom at 0.25 and 14, about the pointer
 test('two fingers pinch-zoom within the limits; a third finger stops the gesture', async () => {
   const page = await openScene();
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type: string, points: [number, number][]) => cdp.send('Input.dispatchTouchEvent', {
+  const touch = (type: 'touchStart' | 'touchMove' | 'touchEnd', points: [number, number][]) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
   });
   const dist = async () => (await frames(page, 1), (await camera(page)).dist);
