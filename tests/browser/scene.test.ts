@@ -75,7 +75,7 @@ test('beads are drawn where marksOf says, solid in their colour or as outlines o
 test('a hidden area draws no trail and no knot', async () => {
   const page = await openScene(h, smallDocument(), { reducedMotion: true });
   try {
-    await page.evaluate(() => window.scene!.setK(7));
+    await page.evaluate(() => { window.scene!.setK(7); window.scene!.toggle(); });
     await page.clock.runFor(2000);
     const probe = await page.evaluate(() => {
       const core = window.scene!.core;
@@ -153,7 +153,7 @@ test('cursor, playback and camera operations', async () => {
       return out;
     });
     assert.deepEqual(r, {
-      N: 12, pitch: 0.85, pausedByToggle: false, resumed: true, afterStep: [12, 12], stillAtEnd: [12, 15],
+      N: 12, pitch: 0.85, pausedByToggle: false, resumed: true, afterStep: [12, 12], stillAtEnd: [12, 4],
       toggleAtEnd: [true, 0], restart: [0, true, 0], zoomIn: 14, zoomOut: 0.25,
       reset: { yaw: 0, pitch: 0.85, dist: 1, tx: 0, ty: 0, spin: false }, spin: [true, false, true],
     });
@@ -191,8 +191,9 @@ test('focus, pinning, complexity and colours', async () => {
     assert.ok(holds.length >= 5, 'the held unit is reported in every frame');
     const last = holds.at(-1)!;
     assert.deepEqual({ ...last, x: 0, y: 0 }, {
-      unit: 0, pinned: true, id: 'src/main.rs', area: 'core', lines: 98, rate: 7 / 20, rework: last!.rework,
-      cc: { max: 44, mean: 8, long: 3 }, x: 0, y: 0, partners: [],
+      unit: 0, pinned: true, id: 'src/main.rs', area: 'core', lines: 98, rate: 5 / 20, rework: last!.rework,
+      cc: { max: 44, mean: 8, long: 3 }, x: 0, y: 0,
+      partners: [{ id: 'src/parse.rs', times: 2 }, { id: 'src/util.rs', times: 2 }, { id: 'Cargo.toml', times: 1 }, { id: 'tests/parse.rs', times: 1 }],
     });
     const head = await page.evaluate(() => window.scene!.headOf(0));
     assert.deepEqual([last!.x, last!.y], [head!.x, head!.y]);
