@@ -1,19 +1,39 @@
 #include "commands.h"
 
+#include "library/code_file.h"
+#include "library/measurements.h"
+#include "library/open_measurement.h"
+#include "library/remove_measurement.h"
+#include "library/save_measurement.h"
+#include "measure/measure.h"
+#include "platform/resource_folder.h"
 #include "window/open_link.h"
 
 namespace dw {
 
 std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs) {
-  (void)last;
+  const auto no_args = [](Reply (*fn)()) { return [fn](const CallArgs&) { return fn(); }; };
   return {
+      {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking,
+       [&last](const CallArgs& a) { return measure(a.text("target"), a.channel("stages"), last, find_resource_folder); }},
       {"pick_folder", {}, RunsOn::Worker,
        [&dialogs](const CallArgs&) {
          auto chosen = dialogs.pick_folder();
          return chosen ? Reply::ok(*chosen) : Reply::ok();
        }},
-      {"open_link", {{"url", ArgType::Text}}, RunsOn::Ui,
-       [](const CallArgs& a) { return open_link(a.text("url")); }},
+      {"measurements", {}, RunsOn::Ui, [&last](const CallArgs&) { return measurements(last); }},
+      {"open_measurement", {{"key", ArgType::Text}}, RunsOn::Ui,
+       [&last](const CallArgs& a) { return open_measurement(a.text("key"), last); }},
+      {"last_measurement", {}, RunsOn::Ui, no_args(last_measurement)},
+      {"remove_measurement", {{"key", ArgType::Text}}, RunsOn::Ui,
+       [&last](const CallArgs& a) { return remove_measurement(a.text("key"), last); }},
+      {"save_measurement", {}, RunsOn::Worker,
+       [&last, &dialogs](const CallArgs&) {
+         return save_measurement(last, [&dialogs](const std::string& name) { return dialogs.ask_save_path(name); });
+       }},
+      {"code_file", {{"unit", ArgType::Unit}}, RunsOn::Ui,
+       [&last](const CallArgs& a) { return code_file(a.unit("unit"), last); }},
+      {"open_link", {{"url", ArgType::Text}}, RunsOn::Ui, [](const CallArgs& a) { return open_link(a.text("url")); }},
   };
 }
 
