@@ -10,11 +10,21 @@ import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/doc-source.ts';
 import { wireDropzone } from './lib/dropzone.ts';
 import { watchFooterHeight } from './lib/foot.ts';
+import { createHeldCard } from './lib/held-card.ts';
 import { setIdentity } from './lib/identity.ts';
 import { setupIntro } from './lib/intro.ts';
+import { wireKeys } from './lib/keys.ts';
 import { dateLabel } from './lib/labels.ts';
+import { renderLog } from './lib/log-list.ts';
+import { renderNowCard } from './lib/now-card.ts';
 import { openUserFile, type Opener } from './lib/open-document.ts';
+import { createFolds, wireStageOpen } from './lib/orbit-note.ts';
+import { wireListHover } from './lib/panels-hover.ts';
+import { setupPanel } from './lib/panels.ts';
+import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.ts';
+import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
+import { renderUnits, scrollToHot } from './lib/units-list.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
@@ -59,22 +69,51 @@ async function start(): Promise<void> {
   const slug = stage.dataset.slug || shortName(doc.repo);
   fillFrame(doc, producer);
 
-  const folding = foldUnits(doc, ORBIT_LIMIT, []);
+  const folds = createFolds(doc, foldUnits(doc, ORBIT_LIMIT, []), () => scene,
+    { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   // The current position, which the code panel reads.
   const cursor = { k: 0 };
   // Steps of the cursor fan-out in their fixed order; the lists, now-card, strip, readouts and footer join here.
   const steps: CommitStep[] = [(report) => { cursor.k = report.k; }];
   let scene: Scene;
   const onCommit = (report: CommitReport) => {
-    const view = commitView(report, doc, folding.grouped > 0, scene);
+    const view = commitView(report, doc, folds.current().grouped > 0, scene);
     for (const step of steps) step(report, view);
   };
-  const onHold = (_report: HoldReport | null) => {};
-  scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), stage, folding.doc, onCommit, onHold);
+  const onHold = (report: HoldReport | null) => held.onHold(report);
+  scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), stage, folds.current().doc, onCommit, onHold);
   (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units };
 
+  const held = createHeldCard({
+    card: byId('held'), stage, panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
+    scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
+    hasCode: () => false, openFolder: (orbit) => folds.open(orbit),
+  });
+  wireStageOpen(stage, held.held, folds);
+
+  const footer = footerParts(document);
+  const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
+  byId('stripholder').append(strip.el);
+  const lists = { list: byId('files'), stats: byId('stats') };
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  steps.push(
+    (_, view) => renderUnits(lists, view, doc),
+    (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
+    (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
+    (report) => strip.setK(report.k),
+  );
+  // The readouts' now markers move here, between the strip and the footer.
+  steps.push(
+    (report) => showPosition(footer, scene, report.k, report.k > 0 ? doc.commits[report.k - 1] : null, doc.commits[0]),
+    () => scrollToHot(lists.list, reducedMotion),
+  );
   scene.start();
   byId<HTMLInputElement>('scrub').max = String(scene.N);
+
+  wirePlayback(footer, scene);
+  wireKeys(window, scene, { play: footer.play, step: footer.step });
+  for (const side of ['left', 'right'] as const) setupPanel(byId(side), side, localStorage, innerWidth);
+  wireListHover({ units: lists.list, log: byId('log') }, scene, (unit) => folds.current().orbitOf[unit] ?? null);
   watchFooterHeight(document.querySelector('footer')!, document.documentElement);
   wireDrops();
   wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,

@@ -1,8 +1,8 @@
 // Keyboard shortcuts for playback and the camera. Keys typed into a field belong to the field.
-import { ZOOM_IN, ZOOM_OUT, type Playback, type PlaybackScene } from './playback.ts';
+import { pause, ZOOM_IN, ZOOM_OUT, type PlaybackScene } from './playback.ts';
 
 export function wireKeys(
-  target: Window, scene: PlaybackScene, playback: Playback, buttons: { play: HTMLElement; step: HTMLElement },
+  target: Window, scene: PlaybackScene, buttons: { play: HTMLElement; step: HTMLElement },
 ): void {
   target.addEventListener('keydown', (e) => {
     if (e.target instanceof HTMLInputElement) return;
@@ -15,7 +15,7 @@ export function wireKeys(
         buttons.step.click();
         break;
       case 'ArrowLeft':
-        playback.pause();
+        pause(scene, buttons.play);
         scene.step(-1);
         break;
       case '+':

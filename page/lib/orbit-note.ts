@@ -28,7 +28,7 @@ export interface Folds<D extends FoldableDocument> {
 }
 
 export function createFolds<D extends FoldableDocument>(
-  doc: D, first: Folding<D>, scene: () => OrbitScene<D>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
+  doc: D, first: Folding<D>, scene: () => OrbitScene<NoInfer<D>>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
 ): Folds<D> {
   let folding = first;
   const opened = new Set<string>();

@@ -44,24 +44,32 @@ export function footerParts(doc: Document): FooterParts {
   };
 }
 
-export interface Playback {
-  /** Stops playback without moving; the play button then offers "Play". */
-  pause(): void;
-  /** Footer read-out at position k. */
-  show(k: number, commit: Commit | null, first: Commit): void;
-}
-
 const playText = (playing: boolean) => (playing ? 'Pause' : 'Play');
 
-export function wirePlayback(parts: FooterParts, scene: PlaybackScene): Playback {
-  const pause = () => {
-    if (scene.playing()) scene.toggle();
-    parts.play.textContent = playText(false);
-  };
+/** Stops playback without moving the position; the play button then offers "Play". */
+export function pause(scene: Pick<PlaybackScene, 'playing' | 'toggle'>, play: HTMLElement): void {
+  if (scene.playing()) scene.toggle();
+  play.textContent = playText(false);
+}
+
+/** The footer's read-out at position k: counter, date line, status line, scrubber and play button. */
+export function showPosition(parts: FooterParts, scene: Pick<PlaybackScene, 'N' | 'playing'>, k: number, commit: Commit | null, first: Commit): void {
+  const n = scene.N;
+  parts.scrub.value = String(k);
+  parts.tl.textContent = `commit ${k} of ${n}`;
+  parts.commitN.textContent = String(k);
+  parts.dateline.textContent = commit ? `${dateLabel(commit.t)} · ${timeLabel(commit.t)}` : dateLabel(first.t);
+  parts.statusline.textContent = k === n ? 'end of history' : commit ? commit.s : 'empty repository';
+  if (k === 0) parts.play.textContent = playText(scene.playing());
+  else if (k === n) parts.play.textContent = playText(false);
+}
+
+export function wirePlayback(parts: FooterParts, scene: PlaybackScene): void {
+  const stop = () => pause(scene, parts.play);
   parts.play.addEventListener('click', () => { parts.play.textContent = playText(scene.toggle()); });
-  parts.step.addEventListener('click', () => { pause(); scene.step(1); });
+  parts.step.addEventListener('click', () => { stop(); scene.step(1); });
   parts.restart.addEventListener('click', () => { scene.restart(); parts.play.textContent = playText(true); });
-  parts.scrub.addEventListener('input', () => { pause(); scene.setK(Number(parts.scrub.value)); });
+  parts.scrub.addEventListener('input', () => { stop(); scene.setK(Number(parts.scrub.value)); });
   parts.speed.addEventListener('input', () => {
     scene.setSpeed(Number(parts.speed.value));
     parts.speedv.textContent = `${parts.speed.value}×`;
@@ -70,18 +78,4 @@ export function wirePlayback(parts: FooterParts, scene: PlaybackScene): Playback
   parts.zout.addEventListener('click', () => scene.zoom(ZOOM_OUT));
   parts.recenter.addEventListener('click', () => scene.reset());
   parts.spin.addEventListener('click', () => { parts.spin.textContent = scene.spin() ? 'Stop spin' : 'Auto-spin'; });
-
-  return {
-    pause,
-    show(k, commit, first) {
-      const n = scene.N;
-      parts.scrub.value = String(k);
-      parts.tl.textContent = `commit ${k} of ${n}`;
-      parts.commitN.textContent = String(k);
-      parts.dateline.textContent = commit ? `${dateLabel(commit.t)} · ${timeLabel(commit.t)}` : dateLabel(first.t);
-      parts.statusline.textContent = k === n ? 'end of history' : commit ? commit.s : 'empty repository';
-      if (k === 0) parts.play.textContent = playText(scene.playing());
-      else if (k === n) parts.play.textContent = playText(false);
-    },
-  };
 }
