@@ -18,8 +18,9 @@ const LEAD = '<p class="corpus-lede"><b>Tap one to open it.</b> One agentic traj
 /** "172 commits · 32 days · 13.5 lines/commit · 53 % later rewritten". */
 export function cardFigures(repo: CorpusRepo): string {
   const { commits, signature, correction } = repo.doc;
-  return `${countLabel(commits.length)} commits · ${signature.days} days · ${plainNumber(signature.size_median)} lines/commit · `
-    + `${percentLabel(correction.rewrite_rate)} later rewritten`;
+  // Checked to be numbers when the corpus was read.
+  return `${countLabel(commits.length)} commits · ${signature.days} days · ${plainNumber(signature.size_median as number)} lines/commit · `
+    + `${percentLabel(correction.rewrite_rate as number)} later rewritten`;
 }
 
 export const cardHref = (repo: CorpusRepo, start: CorpusRepo): string => (repo === start ? '/' : `/r/${repo.slug}`);

@@ -7,7 +7,8 @@ import { makeDocument } from '../../data/document/make-document.ts';
 import { readCorpus, type CorpusRepo } from './corpus.ts';
 import { cardFigures, corpusList } from './corpus-list.ts';
 
-const doc = makeDocument([{ id: 'a.rs', area: 'core' }, { id: 'b.rs', area: 'core' }], [{ changes: [[0, 3, 0, 3], [1, 2, 0, 2]] }]);
+const base = makeDocument([{ id: 'a.rs', area: 'core' }, { id: 'b.rs', area: 'core' }], [{ changes: [[0, 3, 0, 3], [1, 2, 0, 2]] }]);
+const doc = { ...base, signature: { ...base.signature, days: 1, size_median: 5 }, correction: { ...base.correction, rewrite_rate: 0 } };
 
 /** A corpus folder with one repository per entry; `code` lists the unit files written for it. */
 function corpusFolder(entries: object[], files: Record<string, string> = {}): { manifest: string; remove: () => void } {
@@ -39,6 +40,7 @@ test('a faulty manifest stops the build with a sentence naming the fault', () =>
     { name: 'missing document', entries: [{ ...good, document: 'one/none.json' }], error: /none\.json does not exist/ },
     { name: 'document that is not JSON', entries: [{ ...good, document: 'one/bad.json' }], files: { 'one/bad.json': '{' }, error: /is not JSON/ },
     { name: 'JSON that is not a measurement', entries: [{ ...good, document: 'one/bad.json' }], files: { 'one/bad.json': '{"repo":"x"}' }, error: /is not a measurement document/ },
+    { name: 'document without its card figures', entries: [{ ...good, document: 'one/bare.json' }], files: { 'one/bare.json': JSON.stringify(base) }, error: /has no number signature\.days for its card/ },
     { name: 'code folder missing', entries: [{ ...good, code: 'nowhere' }], error: /code folder .*nowhere does not exist/ },
     { name: 'duplicate slug', entries: [good, good], error: /slug one appears twice/ },
     { name: 'no agentic repository', entries: [{ ...good, producer: 'human' }], error: /needs one agentic repository/ },

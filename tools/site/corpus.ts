@@ -23,6 +23,12 @@ export interface CorpusRepo {
   codeDir: string;
 }
 
+/** The figures a corpus card shows, which every corpus document must carry. */
+const CARD_FIGURES = (d: MeasurementDocument): [string, unknown][] => [
+  ['signature.days', d.signature.days], ['signature.size_median', d.signature.size_median],
+  ['correction.rewrite_rate', d.correction.rewrite_rate],
+];
+
 const fail = (where: string, why: string): never => {
   throw new Error(`${where}: ${why}`);
 };
@@ -42,6 +48,10 @@ function readEntry(raw: unknown, at: string, base: string): CorpusRepo {
     fail(where, `document ${docPath} is not JSON (${(err as Error).message})`);
   }
   if (!isDocument(doc)) fail(where, `document ${docPath} is not a measurement document`);
+  const d = doc as MeasurementDocument;
+  for (const [name, value] of CARD_FIGURES(d)) {
+    if (typeof value !== 'number' || !Number.isFinite(value)) fail(where, `document ${docPath} has no number ${name} for its card`);
+  }
   const codeDir = resolve(base, e.code!);
   if (!existsSync(codeDir) || !statSync(codeDir).isDirectory()) fail(where, `code folder ${codeDir} does not exist`);
   const missing = (doc as MeasurementDocument).units.findIndex((_, n) => !existsSync(resolve(codeDir, `${n}.json`)));
