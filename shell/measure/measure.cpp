@@ -47,6 +47,12 @@ Reply measure(const std::string& raw_target, const ProgressSink& send, LastState
   if (!is_clone_address(target) && !has_git_entry(target)) {
     return Reply::fail(target + " is not a git repository: it has no .git folder.");
   }
+  // The engine runs in its work folder, so a relative folder must reach it as the folder checked here.
+  std::string engine_target = target;
+  if (!is_clone_address(target) && fs::path(target).is_relative()) {
+    std::error_code ignored;
+    engine_target = fs::absolute(target, ignored).lexically_normal().string();
+  }
   std::string tools = tool_path(path_variable(setup.environment), setup.tool_folders);
   if (!git_runs(tools, setup.environment)) return Reply::fail(missing_git_message());
 
@@ -61,7 +67,7 @@ Reply measure(const std::string& raw_target, const ProgressSink& send, LastState
   if (!work_folder) return Reply::fail(error);
 
   SpawnRequest command =
-      engine_command(paths, target, *work_folder, engine_environment(tools, setup.environment));
+      engine_command(paths, engine_target, *work_folder, engine_environment(tools, setup.environment));
   if (auto failure = run_engine(command, send)) {
     std::error_code ignored;
     fs::remove_all(*work_folder, ignored);

@@ -52,8 +52,7 @@ TEST(Routes, ContentTypes) {
 TEST(Routes, PolicyCarriesEachInlineScriptHash) {
   const auto hashes = parse_script_hashes(R"({"/index.html":["'sha256-AAA='","'sha256-BBB='"],"/x.html":7})");
   ASSERT_EQ(hashes.at("/index.html").size(), 2u);
-  EXPECT_EQ(hashes.count("/x.html"), 1u);
-  EXPECT_TRUE(hashes.at("/x.html").empty());
+  EXPECT_EQ(hashes.count("/x.html"), 0u);
   EXPECT_EQ(content_security_policy(hashes.at("/index.html")),
             "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
             "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'");

@@ -266,7 +266,7 @@ TEST_F(MeasureTest, TargetsAreTrimmedAndFoldersNeedAGitEntry) {
   }
 }
 
-TEST_F(MeasureTest, ARelativeFolderIsCheckedHereButHandedOnAsWritten) {
+TEST_F(MeasureTest, ARelativeFolderReachesTheEngineAsTheFolderCheckedHere) {
   engine(std::string(kRecord) + "keep('{}')\n");
   fs::path old = fs::current_path();
   fs::current_path(temp_.path());
@@ -274,7 +274,7 @@ TEST_F(MeasureTest, ARelativeFolderIsCheckedHereButHandedOnAsWritten) {
   Reply missing = run("no-such-folder");
   fs::current_path(old);
   ASSERT_FALSE(reply.failed()) << reply.error();
-  EXPECT_EQ(record()["argv"][7], "repo");
+  EXPECT_EQ(record()["argv"][7], (temp_.path() / "repo").lexically_normal().string());
   EXPECT_EQ(missing.error(), "no-such-folder is not a git repository: it has no .git folder.");
 }
 
