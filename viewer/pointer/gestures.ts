@@ -1,9 +1,8 @@
 // Turning, panning and zooming the camera with pointers and the wheel, and telling clicks from drags.
 // Plain functions over the pointer state, so the rules hold whatever delivers the events.
+import { MAX_DIST, MIN_DIST } from '../scene/camera.ts';
 import type { ClickCandidate, GestureCamera, GestureState, HoldState, Point } from './pointer-state.ts';
 
-export const MIN_DIST = 0.25;
-export const MAX_DIST = 14;
 export const MAX_PITCH = 1.45;
 const YAW_PER_PIXEL = 0.006;
 const PITCH_PER_PIXEL = 0.005;
@@ -113,14 +112,10 @@ export function zoomAbout(camera: GestureCamera, factor: number, at: Point, box:
   const a = at.x - (box.left + box.width / 2 + camera.tx);
   const b = at.y - (box.top + box.height / 2 + camera.ty);
   const before = camera.dist;
-  camera.dist = clampDist(camera.dist * factor);
+  camera.dist = clamp(camera.dist * factor, MIN_DIST, MAX_DIST);
   const c = camera.dist / before;
   camera.tx -= a * (c - 1);
   camera.ty -= b * (c - 1);
-}
-
-export function clampDist(dist: number): number {
-  return clamp(dist, MIN_DIST, MAX_DIST);
 }
 
 function distance(a: Point, b: Point): number {
