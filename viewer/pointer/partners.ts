@@ -28,21 +28,23 @@ export function coChangePartners(
     .map(([other, times]) => ({ unit: other, times }));
 }
 
-/** The partner list of the held unit, counted again only when the unit, the cursor or the hidden areas change. */
+/**
+ * The partner list of the held unit, counted again only when the unit, the cursor or the hidden areas change.
+ * The scene replaces its set of hidden areas whenever they change, so the set itself is the key.
+ */
 export class PartnerCache {
   #unit: number | null = null;
   #k = -1;
-  #hidden = '';
+  #hidden: ReadonlySet<string> | null = null;
   #list: Partner[] = [];
 
   of(
     commits: readonly { changes: readonly ChangeEntry[] }[], unit: number, k: number, hidden: ReadonlySet<string>,
     keep: (unit: number) => boolean,
   ): Partner[] {
-    const hiddenKey = [...hidden].sort().join('\n');
-    if (unit !== this.#unit || k !== this.#k || hiddenKey !== this.#hidden) {
+    if (unit !== this.#unit || k !== this.#k || hidden !== this.#hidden) {
       this.#list = coChangePartners(commits, unit, k, keep);
-      [this.#unit, this.#k, this.#hidden] = [unit, k, hiddenKey];
+      [this.#unit, this.#k, this.#hidden] = [unit, k, hidden];
     }
     return this.#list;
   }
