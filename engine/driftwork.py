@@ -82,6 +82,8 @@ def parse_args(argv):
 
 def check_writable_folder(path, what):
     folder = os.path.dirname(os.path.abspath(path)) if what == "report" else os.path.abspath(path)
+    if os.path.exists(folder) and not os.path.isdir(folder):
+        raise Failed(f"The {what} folder {folder} is a file, not a folder.")
     try:
         os.makedirs(folder, exist_ok=True)
     except OSError as e:

@@ -40,20 +40,23 @@ OidSet shallow_commits(git_repository* repo) {
 
 struct Node {
   git_oid oid;
-  std::vector<git_oid> parents;
+  std::vector<git_oid> parents;  // those the repository holds
+  bool merge = false;            // by the commit's own record, even where a shallow clone cut its parents
 };
 
-std::vector<git_oid> parents_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSet& shallow) {
-  std::vector<git_oid> parents;
-  if (shallow.count(oid)) return parents;
+Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSet& shallow) {
+  Node node{oid, {}, false};
   git_commit* raw = nullptr;
   git_check(git_commit_lookup(&raw, repo, &oid), "A commit of the history could not be read");
   CommitPtr commit(raw);
-  for (unsigned i = 0; i < git_commit_parentcount(commit.get()); ++i) {
+  unsigned count = git_commit_parentcount(commit.get());
+  node.merge = count > 1;
+  if (shallow.count(oid)) return node;
+  for (unsigned i = 0; i < count; ++i) {
     const git_oid* p = git_commit_parent_id(commit.get(), i);
-    if (git_odb_exists(odb, p)) parents.push_back(*p);  // missing parents: a cut history
+    if (git_odb_exists(odb, p)) node.parents.push_back(*p);  // missing parents: a cut history
   }
-  return parents;
+  return node;
 }
 
 // Post-order walk from HEAD, first parents first: every commit comes after all its parents.
@@ -62,25 +65,24 @@ std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& 
   git_odb* raw_odb = nullptr;
   git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
   GitPtr<git_odb, git_odb_free> odb(raw_odb);
-  auto parents = [&](const git_oid& oid) { return parents_of(repo, odb.get(), oid, shallow); };
+  auto node = [&](const git_oid& oid) { return node_of(repo, odb.get(), oid, shallow); };
   std::vector<Node> order;
   OidSet seen;
   struct Frame {
-    git_oid oid;
-    std::vector<git_oid> parents;
+    Node node;
     size_t next = 0;
   };
   std::vector<Frame> stack;
-  stack.push_back({head, parents(head)});
+  stack.push_back({node(head)});
   seen.insert(head);
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next < top.parents.size()) {
-      git_oid p = top.parents[top.next++];
-      if (seen.insert(p).second) stack.push_back({p, parents(p)});
+    if (top.next < top.node.parents.size()) {
+      git_oid p = top.node.parents[top.next++];
+      if (seen.insert(p).second) stack.push_back({node(p)});
       continue;
     }
-    order.push_back({top.oid, std::move(top.parents)});
+    order.push_back(std::move(top.node));
     stack.pop_back();
   }
   return order;
@@ -132,7 +134,7 @@ History read_history(git_repository* repo, const WindowChoice& choice) {
   std::vector<Node> all = commits_in_history_order(repo, head);
   std::vector<const Node*> plain;
   for (const Node& n : all)
-    if (n.parents.size() <= 1) plain.push_back(&n);
+    if (!n.merge) plain.push_back(&n);
   if (plain.empty()) throw Failure("The history has only merge commits, so there is nothing to measure.");
 
   size_t begin = 0, end = plain.size();

@@ -1,0 +1,77 @@
+"""Every failure a user can cause ends with a non-zero exit and one plain sentence as the last line on
+standard error, leaves the measured folder untouched and leaves no clone behind."""
+
+import os
+import subprocess
+import unittest
+
+from engine_harness import EngineCase
+
+
+class Failures(EngineCase):
+    def test_targets_that_cannot_be_measured(self):
+        plain = os.path.join(self.root, "plain")
+        os.makedirs(plain)
+        empty = self.repo("empty")
+        merges = self.repo("merges")
+        merges.commit({"a.py": "a = 1\n"}, "base")
+        merges.git("checkout", "-q", "-b", "side")
+        merges.commit({"b.py": "b = 1\n"}, "side")
+        merges.git("checkout", "-q", "main")
+        merges.commit({"c.py": "c = 1\n"}, "main")
+        merges.git("merge", "-q", "--no-edit", "side")
+        only_merge = os.path.join(self.root, "only-merge")
+        subprocess.run(["git", "clone", "-q", "--depth", "1", "file://" + merges.path, only_merge], check=True,
+                       env=merges.env, capture_output=True)
+        cases = [
+            (plain, "is not a git repository"),
+            (os.path.join(self.root, "missing"), "missing is not a folder."),
+            (empty.path, "The repository has no commits to measure."),
+            (only_merge, "The history has only merge commits, so there is nothing to measure."),
+        ]
+        for target, said in cases:
+            with self.subTest(target=target):
+                self.assertIn(said, self.failure(target))
+
+    def test_unreachable_and_missing_clone_addresses(self):
+        cases = [("https://127.0.0.1:9/nobody/nothing.git", "unable to access"),
+                 ("file://" + os.path.join(self.root, "nowhere.git"), "does not appear to be a git repository")]
+        for address, git_says in cases:
+            with self.subTest(address=address):
+                last = self.failure(address)
+                self.assertEqual(last, f"git could not clone {address}.")
+                self.assertIn(git_says, self.stderr)  # git's own words reach stderr unchanged
+                self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_output_folder_that_cannot_be_written(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        blocker = os.path.join(self.root, "file")
+        with open(blocker, "w") as f:
+            f.write("not a folder")
+        last = self.failure(repo.path, out=os.path.join(blocker, "measurement.html"))
+        self.assertEqual(last, f"The report folder {blocker} is a file, not a folder.")
+
+    def test_usage_errors(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        cases = [(["--last", "0"], "--last takes a positive whole number, not 0."),
+                 (["--first", "2", "--last", "2"], "Choose the window with --first or with --last, not both."),
+                 (["extra-target"], "Give one target only, not also extra-target.")]
+        for extra, said in cases:
+            with self.subTest(extra=extra):
+                self.assertEqual(self.failure(repo.path, *extra), said)
+
+    def test_measured_folder_is_left_unchanged(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        def snapshot():
+            return sorted((os.path.relpath(os.path.join(d, f), repo.path), os.stat(os.path.join(d, f)).st_mtime_ns)
+                          for d, _, fs in os.walk(repo.path) for f in fs)
+        before = snapshot()
+        self.measure(repo.path)
+        self.assertEqual(snapshot(), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
