@@ -33,7 +33,7 @@ test('every route answers with its content type, and a path without content is n
   const cases: [string, string][] = [
     ['/', 'text/html'], [`/r/${slug}`, 'text/html'], [`/r/${slug}/`, 'text/html'], ['/open/', 'text/html'], ['/open', 'text/html'],
     [`/code/${slug}/0.json`, 'application/json'], [`/code/${slug}/${units - 1}.json`, 'application/json'],
-    ['/fonts/fonts.css', 'text/css'], ['/fonts/OFL.txt', 'text/plain'], ['/favicon.svg', 'image/svg+xml'],
+    ['/fonts/fonts.css', 'text/css'], ['/fonts/OFL.txt', 'text/plain'], ['/favicon.svg', 'image/svg+xml'], ['/share.png', 'image/png'],
     ...built.map((f): [string, string] => [`/assets/${f}`, f.endsWith('.js') ? 'text/javascript' : 'text/css']),
     ...fonts.map((f): [string, string] => [`/fonts/${f}`, 'font/woff2']),
   ];
@@ -43,6 +43,8 @@ test('every route answers with its content type, and a path without content is n
     assert.ok(res.headers.get('content-type')!.startsWith(type), `${path}: ${res.headers.get('content-type')}`);
   }
   assert.deepEqual(built.map((f) => /^main-[A-Z0-9]+\.(js|css)$/.test(f)), [true, true], 'content-hashed names');
+  const share = Buffer.from(await (await get('/share.png')).arrayBuffer());
+  assert.deepEqual([share.readUInt32BE(16), share.readUInt32BE(20)], [2400, 1260], 'the preview image size');
   assert.equal((await get(`/code/${slug}/${units}.json`)).status, 404);
   assert.equal((await get('/r/no-such-repo/')).status, 404);
 });
