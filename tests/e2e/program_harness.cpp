@@ -88,7 +88,15 @@ void load(const std::string& uri) {
 }
 
 void use_engine(const std::string& python_source) {
-  write_file(g_harness.resources / "engine/driftwork.py", python_source);
+  const fs::path engine = g_harness.resources / "engine";
+  if (fs::is_symlink(engine)) fs::remove(engine);
+  write_file(engine / "driftwork.py", python_source);
+}
+
+void use_real_engine() {
+  const fs::path engine = g_harness.resources / "engine";
+  fs::remove_all(engine);  // a link is removed, never what it points to
+  fs::create_directory_symlink(fs::path(DW_REAL_RESOURCES) / "engine", engine);
 }
 
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }

@@ -38,6 +38,9 @@ void load(const std::string& uri);
 // Writes a stand-in engine script into the resource folder (its text is Python).
 void use_engine(const std::string& python_source);
 
+// Points the resource folder at the real engine of this build.
+void use_real_engine();
+
 fs::path library_folder();
 
 }  // namespace dw::e2e

@@ -269,6 +269,47 @@ TEST(Dialogs, SaveMeasurementCopiesTheReport) {
   EXPECT_EQ(invoke("save_measurement"), nullptr);
 }
 
+void git(const fs::path& repo, const std::string& args) {
+  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
+                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
+                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(Measure, TheRealEngineMeasuresARealRepository) {
+  use_real_engine();
+  const fs::path repo = harness().home / "repos" / "tool kit";
+  fs::create_directories(repo / "src");
+  git(repo, "init -q -b main");
+  std::ofstream(repo / "src/main.rs") << "fn main() {\n    if true { println!(\"hi\"); }\n}\n";
+  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Start the tool'");
+  std::ofstream(repo / "README.md") << "# Tool kit\n";
+  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Say what it is'");
+
+  const json got = page(
+      "const lines = [];"
+      "const stages = new window.driftworkBridge.Channel((m) => lines.push(m));"
+      "const text = await window.driftworkBridge.invoke('measure', { target: " + json(repo.string()).dump() +
+      ", stages });"
+      "return { doc: JSON.parse(text), lines };");
+  ASSERT_TRUE(got.contains("doc")) << got.dump().substr(0, 2000);
+  const json& doc = got["doc"];
+  EXPECT_EQ(doc["repo"], "tool kit");
+  ASSERT_EQ(doc["commits"].size(), 2u);
+  EXPECT_EQ(doc["commits"][0]["s"], "Start the tool");
+  ASSERT_FALSE(got["lines"].empty());
+  for (const auto& line : got["lines"]) {
+    const std::string text = line.get<std::string>();
+    EXPECT_TRUE(text.starts_with("[")) << text;
+  }
+  const fs::path entry = library_folder() / "tool_kit";
+  EXPECT_TRUE(fs::exists(entry / "measurement.html"));
+  EXPECT_TRUE(fs::exists(entry / "code/0.json"));
+  EXPECT_EQ(json::parse(read_text(entry / "meta.json"))["repo"], "tool kit");
+  EXPECT_EQ(invoke("last_measurement"), "tool_kit");
+  EXPECT_TRUE(invoke("code_file", "{ unit: 0 }").is_string());
+}
+
 TEST(Startup, WithoutADisplayItSaysWhyAndFails) {
   const char* argv[] = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", DW_PROGRAM, nullptr};
   gchar* err = nullptr;
