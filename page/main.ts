@@ -2,7 +2,6 @@
 // what the page shows, in the start-up order later steps rely on.
 import './style/index.css';
 import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
-import { foldUnits, ORBIT_LIMIT } from '../viewer/fold/fold-units.ts';
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
@@ -69,7 +68,7 @@ async function start(): Promise<void> {
   const slug = stage.dataset.slug || shortName(doc.repo);
   fillFrame(doc, producer);
 
-  const folds = createFolds(doc, foldUnits(doc, ORBIT_LIMIT, []), () => scene,
+  const folds = createFolds(doc, () => scene,
     { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   // The current position, which the code panel reads.
   const cursor = { k: 0 };
@@ -77,7 +76,7 @@ async function start(): Promise<void> {
   const steps: CommitStep[] = [(report) => { cursor.k = report.k; }];
   let scene: Scene;
   const onCommit = (report: CommitReport) => {
-    const view = commitView(report, doc, folds.current().grouped > 0, scene);
+    const view = commitView(report, doc, folds.grouped(), scene);
     for (const step of steps) step(report, view);
   };
   const onHold = (report: HoldReport | null) => held.onHold(report);
@@ -104,7 +103,7 @@ async function start(): Promise<void> {
   );
   // The readouts' now markers move here, between the strip and the footer.
   steps.push(
-    (report) => showPosition(footer, scene, report.k, report.k > 0 ? doc.commits[report.k - 1] : null, doc.commits[0]),
+    (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => scrollToHot(lists.list, reducedMotion),
   );
   scene.start();

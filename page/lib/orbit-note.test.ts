@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { identityFolding } from '../../viewer/fold/fold-units.ts';
-import { noteText, openedName, openingKey } from './orbit-note.ts';
+import { noteText, openedName } from './orbit-note.ts';
 
 test('the remembered name of an opened folder', () => {
   const cases: [string, string][] = [
@@ -9,8 +9,6 @@ test('the remembered name of an opened folder', () => {
     ['src/ (other files)', 'src/ (other files)'], ['a/b/c.rs', 'a/b/c.rs'],
   ];
   for (const [id, want] of cases) assert.equal(openedName(id), want, id);
-  assert.equal(openingKey({ id: 'x/', area: 'core', files: [1], folder: '' }), 'core:');
-  assert.equal(openingKey({ id: 'src/a/', area: 'tests', files: [1], folder: 'src/a' }), 'tests:src/a');
 });
 
 test('the note names the orbits, the files and the folders', () => {

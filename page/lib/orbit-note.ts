@@ -1,10 +1,7 @@
 // Folder orbits: the note that says how many files they stand for, opening a folder, and folding back.
-import { foldUnits, ORBIT_LIMIT } from '../../viewer/fold/fold-units.ts';
+import { OrbitFolds } from '../../viewer/fold/orbit-folds.ts';
 import type { FoldableDocument, Folding, Orbit } from '../../viewer/fold/folding-types.ts';
 import { countLabel } from './labels.ts';
-
-/** The key under which folding opens an orbit's folder. */
-export const openingKey = (orbit: Orbit) => `${orbit.area}:${orbit.folder}`;
 
 /** "c/" from "a/b/c/"; any other id is remembered whole. */
 export function openedName(id: string): string {
@@ -23,49 +20,51 @@ export interface OrbitScene<D> {
 
 export interface Folds<D extends FoldableDocument> {
   current(): Folding<D>;
+  /** Whether the scene draws folder orbits; already true of the new folding while the scene swaps it in. */
+  grouped(): boolean;
   open(orbit: Orbit): void;
   foldBack(): void;
 }
 
 export function createFolds<D extends FoldableDocument>(
-  doc: D, first: Folding<D>, scene: () => OrbitScene<NoInfer<D>>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
+  doc: D, scene: () => OrbitScene<NoInfer<D>>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
 ): Folds<D> {
-  let folding = first;
-  const opened = new Set<string>();
+  const folds = new OrbitFolds(doc);
+  let shown = folds.folding.doc;
   let name: string | null = null;
-
-  const update = () => {
-    note.text.textContent = noteText(folding, doc.units.length, name);
-    note.box.hidden = folding.grouped === 0;
-    note.fold.hidden = opened.size === 0;
+  // The scene reports the cursor while it swaps, before the new folding is current: the lists must already
+  // read it as folded or not. An identity folding hands the scene the document itself.
+  const target: OrbitScene<D> = {
+    setOrbits(next, mapper) {
+      shown = next;
+      scene().setOrbits(next, mapper);
+    },
   };
-  const refold = () => {
-    const old = folding;
-    folding = foldUnits(doc, ORBIT_LIMIT, opened);
-    // The scene reports at once while it swaps, so the new folding is current before it does.
-    const next = folding;
-    scene().setOrbits(next.doc, (o) => old.orbitOf[next.orbits[o]?.files[0]] ?? null);
-    update();
+  const update = () => {
+    note.text.textContent = noteText(folds.folding, doc.units.length, name);
+    note.box.hidden = folds.folding.grouped === 0;
+    note.fold.hidden = folds.opened.size === 0;
   };
   const foldBack = () => {
-    opened.clear();
     name = null;
-    refold();
+    folds.foldBack(target);
+    update();
   };
   note.fold.addEventListener('click', foldBack);
   update();
   return {
-    current: () => folding,
+    current: () => folds.folding,
+    grouped: () => shown !== doc,
     open(orbit) {
-      if (orbit.folder === null) return;
-      opened.add(openingKey(orbit));
+      const index = folds.folding.orbits.indexOf(orbit);
+      if (orbit.folder === null || index < 0) return;
       name = openedName(orbit.id);
-      refold();
+      folds.open(index, target);
+      update();
     },
     foldBack,
   };
 }
-
 /** A double-click on the stage opens the held orbit when it stands for a folder. */
 export function wireStageOpen<D extends FoldableDocument>(stage: HTMLElement, held: () => number | null, folds: Folds<D>): void {
   stage.addEventListener('dblclick', () => {
