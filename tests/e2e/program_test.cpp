@@ -74,6 +74,25 @@ TEST(Pages, ServedFromTheProgramsOwnOrigin) {
   EXPECT_NE(policy.get<std::string>().find("script-src 'self' 'sha256-"), std::string::npos) << policy;
 }
 
+TEST(Pages, TheStartPagePlaysWithTheProgramsOwnFonts) {
+  load("driftwork://app/");
+  const json seen = page(R"JS(
+    await document.fonts.ready;
+    const k0 = window.driftwork.scene.core.state.k;
+    await new Promise((r) => setTimeout(r, 3200));
+    const faces = [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family);
+    const foreign = performance.getEntriesByType('resource').map((e) => e.name)
+      .filter((name) => !name.startsWith('driftwork://app/'));
+    return { k0, k: window.driftwork.scene.core.state.k, playing: window.driftwork.scene.playing(), faces, foreign,
+             webgl: !!document.getElementById('cv').getContext('webgl2') };
+  )JS");
+  ASSERT_TRUE(seen["k"].is_number() && seen["k0"].is_number()) << seen;
+  EXPECT_GT(seen["k"].get<double>(), seen["k0"].get<double>()) << seen;
+  EXPECT_TRUE(seen["webgl"].get<bool>()) << seen;
+  EXPECT_EQ(seen["foreign"], json::array()) << seen;
+  ASSERT_FALSE(seen["faces"].empty()) << seen;
+}
+
 TEST(Pages, PolicyAdmitsOnlyThePagesOwnScripts) {
   const json seen = page(R"JS(
     const violations = [];
