@@ -27,7 +27,10 @@ PatchPtr make_patch(const git_blob* old_blob, const git_blob* new_blob, const st
   opts.interhunk_lines = 0;
   opts.flags = GIT_DIFF_FORCE_TEXT | GIT_DIFF_INDENT_HEURISTIC | flags;
   git_patch* patch = nullptr;
-  git_check(git_patch_from_blobs(&patch, old_blob, path.c_str(), new_blob, path.c_str(), &opts),
+  // No paths: a path makes libgit2 look up attribute files on disk for every diff, and the
+  // binary check is ours already.
+  (void)path;
+  git_check(git_patch_from_blobs(&patch, old_blob, nullptr, new_blob, nullptr, &opts),
             "A file's diff could not be made");
   return PatchPtr(patch);
 }
