@@ -121,11 +121,11 @@ async function holdTrail(page: Page, unit: number): Promise<{ x: number; y: numb
   return at;
 }
 
-async function click(page: Page, x: number, y: number, drift = 2, holdMs = 0) {
+/** Presses, drifts and releases; pressed runs while the button is down (a click must end within 600 ms). */
+async function click(page: Page, x: number, y: number, drift = 2, pressed?: () => Promise<void>) {
   await page.mouse.move(x, y);
   await page.mouse.down();
-  await frames(page, 2);
-  if (holdMs) await page.waitForTimeout(holdMs);
+  await pressed?.();
   await page.mouse.move(x + drift, y);
   await page.mouse.up();
   await frames(page, 2);
@@ -137,11 +137,14 @@ test('a short drag is a click that pins the held trail; a long drag or a slow on
   await click(page, at.x, at.y, 12);
   assert.notEqual((await lastHold(page))?.pinned, true, 'a 12 px drag is no click');
   at = await holdTrail(page, 0);
-  await click(page, at.x, at.y, 2, 650);
+  await click(page, at.x, at.y, 2, () => page.waitForTimeout(650));
   assert.notEqual((await lastHold(page))?.pinned, true, 'a press of 650 ms is no click');
   at = await holdTrail(page, 0);
   const yaw = (await camera(page)).yaw;
-  await click(page, at.x, at.y, 3);
+  await click(page, at.x, at.y, 3, async () => {
+    await frames(page, 1);
+    assert.equal(await lastHold(page), null, 'the press releases the hold while it lasts');
+  });
   assert.deepEqual(await lastHold(page).then((h) => h && [h.unit, h.pinned]), [0, true]);
   assert.ok(Math.abs((await camera(page)).yaw - (yaw + 0.018)) < 1e-9, 'the click still turned by its 3 px');
   await page.mouse.move(5, 5);
