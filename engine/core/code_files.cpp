@@ -34,7 +34,26 @@ struct Version {
   std::string text;
   std::vector<std::string_view> lines;
   git_oid oid{};
+  SyntaxTree tree{nullptr, ts_tree_delete};
+
+  uint32_t offset_of_line(size_t i) const {
+    return static_cast<uint32_t>(i < lines.size() ? lines[i].data() - text.data() : text.size());
+  }
 };
+
+// Tells the previous tree what the spots changed, last spot first so earlier positions stay valid.
+void edit_tree(Version& old, const Version& now, const std::vector<Hunk>& spots) {
+  for (auto s = spots.rbegin(); s != spots.rend(); ++s) {
+    TSInputEdit e;
+    e.start_byte = old.offset_of_line(s->old_start);
+    e.old_end_byte = old.offset_of_line(s->old_start + s->old_count);
+    e.new_end_byte = e.start_byte + now.offset_of_line(s->new_start + s->new_count) - now.offset_of_line(s->new_start);
+    e.start_point = {static_cast<uint32_t>(s->old_start), 0};
+    e.old_end_point = {static_cast<uint32_t>(s->old_start + s->old_count), 0};
+    e.new_end_point = {static_cast<uint32_t>(s->old_start + s->new_count), 0};
+    ts_tree_edit(old.tree.get(), &e);
+  }
+}
 
 int count_of(std::string_view text, std::string_view what) {
   int n = 0;
@@ -119,7 +138,12 @@ class UnitWriter {
     ojson fns = ojson::array();
     parsed_.reset();
     if (rules_) {
-      parsed_ = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()));
+      TSTree* previous = nullptr;
+      if (continuous && prev_->tree) {
+        edit_tree(*prev_, *now, f.spots);
+        previous = prev_->tree.get();
+      }
+      parsed_ = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree);
       for (const Function& fn : parsed_->functions)
         fns.push_back(ojson::array({fn.name, fn.first, fn.last, fn.complexity}));
       triple = triple_of(parsed_->functions);

@@ -1,5 +1,7 @@
 #include "commit_diffs.h"
 
+#include <algorithm>
+
 #include "git_handles.h"
 #include "parallel.h"
 #include "paths.h"
@@ -21,40 +23,65 @@ TreePtr tree_of(git_repository* repo, const git_oid& commit_oid) {
   return TreePtr(tree);
 }
 
-PatchPtr make_patch(const git_blob* old_blob, const git_blob* new_blob, const std::string& path, uint32_t flags) {
+git_diff_options diff_options(uint32_t flags) {
   git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
   opts.context_lines = 0;
   opts.interhunk_lines = 0;
   opts.flags = GIT_DIFF_FORCE_TEXT | GIT_DIFF_INDENT_HEURISTIC | flags;
-  git_patch* patch = nullptr;
-  // No paths: a path makes libgit2 look up attribute files on disk for every diff, and the
-  // binary check is ours already.
-  (void)path;
-  git_check(git_patch_from_blobs(&patch, old_blob, nullptr, new_blob, nullptr, &opts),
-            "A file's diff could not be made");
-  return PatchPtr(patch);
+  return opts;
 }
 
 int start_index(int start, int count) { return count > 0 ? start - 1 : start; }
 
-void read_patch(git_patch* patch, FileChange& change) {
-  size_t hunk_count = git_patch_num_hunks(patch);
-  for (size_t h = 0; h < hunk_count; ++h) {
-    const git_diff_hunk* hunk = nullptr;
-    size_t line_count = 0;
-    git_check(git_patch_get_hunk(&hunk, &line_count, patch, h), "A file's diff could not be read");
-    change.spots.push_back({start_index(hunk->old_start, hunk->old_lines), hunk->old_lines,
-                            start_index(hunk->new_start, hunk->new_lines), hunk->new_lines});
-    for (size_t l = 0; l < line_count; ++l) {
-      const git_diff_line* line = nullptr;
-      git_check(git_patch_get_line_in_hunk(&line, patch, h, l), "A file's diff could not be read");
-      std::string_view content(line->content, line->content_len);
-      if (line->origin == GIT_DIFF_LINE_ADDITION) change.added_keys.push_back(line_key(content));
-      else if (line->origin == GIT_DIFF_LINE_DELETION) change.deleted_keys.push_back(line_key(content));
-    }
+// Hash of a line with every white-space character left out: lines equal under -w hash alike.
+uint64_t spaceless_key(std::string_view line) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : line) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+    h ^= c;
+    h *= 1099511628211ull;
   }
-  change.added = static_cast<int>(change.added_keys.size());
-  change.deleted = static_cast<int>(change.deleted_keys.size());
+  return h;
+}
+
+struct Collector {
+  FileChange& change;
+  std::vector<uint64_t> deleted_spaceless, added_spaceless;
+};
+
+int on_hunk(const git_diff_delta*, const git_diff_hunk* hunk, void* payload) {
+  auto* c = static_cast<Collector*>(payload);
+  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines), hunk->old_lines,
+                             start_index(hunk->new_start, hunk->new_lines), hunk->new_lines});
+  return 0;
+}
+
+int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
+  auto* c = static_cast<Collector*>(payload);
+  std::string_view content(line->content, line->content_len);
+  if (line->origin == GIT_DIFF_LINE_ADDITION) {
+    c->change.added_keys.push_back(line_key(content));
+    c->added_spaceless.push_back(spaceless_key(content));
+  } else if (line->origin == GIT_DIFF_LINE_DELETION) {
+    c->change.deleted_keys.push_back(line_key(content));
+    c->deleted_spaceless.push_back(spaceless_key(content));
+  }
+  return 0;
+}
+
+int count_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
+  auto* counts = static_cast<std::pair<int, int>*>(payload);
+  counts->first += line->origin == GIT_DIFF_LINE_ADDITION;
+  counts->second += line->origin == GIT_DIFF_LINE_DELETION;
+  return 0;
+}
+
+// -w can only pair up more lines when some deleted line equals some added line but for white space.
+bool white_space_may_matter(std::vector<uint64_t> deleted, const std::vector<uint64_t>& added) {
+  std::sort(deleted.begin(), deleted.end());
+  for (uint64_t k : added)
+    if (std::binary_search(deleted.begin(), deleted.end(), k)) return true;
+  return false;
 }
 
 // git joins changed spots into one hunk when at most 2 x 3 context lines lie between them.
@@ -81,19 +108,25 @@ void diff_blobs(git_repository* repo, FileChange& change) {
     change.new_lines = count_lines(blob_text(new_blob.get()));
     change.new_size = git_blob_rawsize(new_blob.get());
   }
-  PatchPtr plain = make_patch(old_blob.get(), new_blob.get(), change.path, 0);
-  read_patch(plain.get(), change);
+  // No paths: a path makes libgit2 look up attribute files for every diff; binary is decided above.
+  git_diff_options plain = diff_options(0);
+  Collector collect{change, {}, {}};
+  git_check(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, &plain, nullptr, nullptr, on_hunk,
+                           on_line, &collect),
+            "A file's diff could not be made");
+  change.added = static_cast<int>(change.added_keys.size());
+  change.deleted = static_cast<int>(change.deleted_keys.size());
   change.hunks = hunks_with_context(change.spots);
-  // When one side only grows or only shrinks, ignoring white space cannot pair up more lines.
-  if (change.added > 0 && change.deleted > 0) {
-    PatchPtr ws = make_patch(old_blob.get(), new_blob.get(), change.path, GIT_DIFF_IGNORE_WHITESPACE);
-    size_t ctx = 0, add = 0, del = 0;
-    git_check(git_patch_line_stats(&ctx, &add, &del, ws.get()), "A file's diff could not be read");
-    change.added_w = static_cast<int>(add);
-    change.deleted_w = static_cast<int>(del);
-  } else {
-    change.added_w = change.added;
-    change.deleted_w = change.deleted;
+  change.added_w = change.added;
+  change.deleted_w = change.deleted;
+  if (white_space_may_matter(std::move(collect.deleted_spaceless), collect.added_spaceless)) {
+    git_diff_options ws = diff_options(GIT_DIFF_IGNORE_WHITESPACE);
+    std::pair<int, int> counts{0, 0};
+    git_check(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, &ws, nullptr, nullptr, nullptr,
+                             count_line, &counts),
+              "A file's diff could not be made");
+    change.added_w = counts.first;
+    change.deleted_w = counts.second;
   }
 }
 

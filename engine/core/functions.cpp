@@ -9,8 +9,6 @@ namespace {
 
 enum Flag : uint8_t { kFunction = 1, kDecision = 2, kArm = 4, kLogical = 8, kNesting = 16, kComment = 32 };
 
-using TreePtr = std::unique_ptr<TSTree, decltype(&ts_tree_delete)>;
-
 std::string_view node_text(TSNode node, std::string_view text) {
   uint32_t b = ts_node_start_byte(node), e = ts_node_end_byte(node);
   if (b > text.size() || e > text.size() || b > e) return {};
@@ -103,11 +101,12 @@ const FunctionReader::Symbols& FunctionReader::symbols_for(const LanguageRules& 
   return *slot;
 }
 
-ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view text, int line_count) {
+ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view text, int line_count, TSTree* previous,
+                                SyntaxTree* keep) {
   const Symbols& sym = symbols_for(rules);
   ts_parser_set_language(parser_, rules.grammar());
-  TreePtr tree(ts_parser_parse_string(parser_, nullptr, text.data(), static_cast<uint32_t>(text.size())),
-               ts_tree_delete);
+  SyntaxTree tree(ts_parser_parse_string(parser_, previous, text.data(), static_cast<uint32_t>(text.size())),
+                  ts_tree_delete);
   ParsedFile out;
   if (!tree) return out;
   std::vector<bool> comment(line_count, false), code(line_count, false);
@@ -163,6 +162,7 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
     if (done) break;
   }
   ts_tree_cursor_delete(&cursor);
+  if (keep) *keep = std::move(tree);
   out.comment_only.resize(line_count);
   for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
   return out;

@@ -24,6 +24,8 @@ struct ParsedFile {
   std::vector<bool> comment_only;  // per line: holds comment text and no code
 };
 
+using SyntaxTree = std::unique_ptr<TSTree, decltype(&ts_tree_delete)>;
+
 // One per thread: owns a parser and the per-language symbol tables.
 class FunctionReader {
  public:
@@ -32,7 +34,10 @@ class FunctionReader {
   FunctionReader(const FunctionReader&) = delete;
   FunctionReader& operator=(const FunctionReader&) = delete;
 
-  ParsedFile read(const LanguageRules& rules, std::string_view text, int line_count);
+  // `previous`, when given, is the tree of the text before the edits already applied to it with
+  // ts_tree_edit; the parser then reuses what did not change. `keep` receives the new tree.
+  ParsedFile read(const LanguageRules& rules, std::string_view text, int line_count, TSTree* previous = nullptr,
+                  SyntaxTree* keep = nullptr);
 
  private:
   struct Symbols;
