@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds, then runs every test: C++ (CTest: shell, engine, the real program under Xvfb) and TypeScript
+# Builds, type-checks, then runs every test: C++ (CTest: shell, engine, the real program under Xvfb) and TypeScript
 # (unit tests and headless-chromium browser tests). Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh || { echo "build failed"; exit 1; }
 
 jobs=$(nproc)
+echo "Type-checking the TypeScript"
+node_modules/.bin/tsc -p .
+types_status=$?
+
 log=$(mktemp -d)
 ctest --test-dir build --output-on-failure -j "$jobs" 2>&1 | tee "$log/ctest.txt"
 ctest_status=${PIPESTATUS[0]}
@@ -24,6 +28,7 @@ n_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log/node.txt" 2>/dev/null | tail -
 passed=$(( ${c_total:-0} - ${c_failed:-0} + ${n_pass:-0} ))
 failed=$(( ${c_failed:-0} + ${n_fail:-0} ))
 rm -rf "$log"
+[ "$types_status" -eq 0 ] || failed=$((failed + 1))
 if [ "$ctest_status" -ne 0 ] || [ "$ts_status" -ne 0 ]; then
   [ "$failed" -gt 0 ] || failed=1
 fi
