@@ -3,7 +3,9 @@ import type { Renderer } from '../render/renderer.ts';
 import type { TextLayer } from '../render/text-layer.ts';
 import { labelSize, project, type Projected } from './camera.ts';
 import type { SceneCore } from './core.ts';
-import { beadAngle, commitHeight, HEIGHT_SCALE, helixHeight, HELIX_RADIUS, RING_LABEL_RADIUS, RING_RADIUS } from './geometry.ts';
+import {
+  commitHeight, HEIGHT_SCALE, helixHeight, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, PER_TURN, RING_LABEL_RADIUS, RING_RADIUS,
+} from './geometry.ts';
 
 const point = (): Projected => ({ x: 0, y: 0, d: 0 });
 
@@ -46,21 +48,20 @@ function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
 }
 
 function drawHelix(core: SceneCore, gpu: Renderer, H: number): void {
-  const a = point();
-  const b = point();
   const { view, theme, state } = core;
   if (state.k <= 1) return;
+  const a = point();
+  const b = point();
+  const m = HELIX_PIECES;
+  const turn = PER_TURN * m;
   project(view, HELIX_RADIUS, commitHeight(core, 0, H), 0, a);
   for (let n = 1; n < state.k; n++) {
-    const b0 = beadAngle(n - 1);
-    const b1 = beadAngle(n);
     const y0 = commitHeight(core, n - 1, H);
     const y1 = commitHeight(core, n, H);
-    const m = Math.max(2, Math.ceil(Math.abs(b1 - b0) * 6));
+    const base = ((n - 1) % PER_TURN) * m;
     for (let i = 1; i <= m; i++) {
-      const f = i / m;
-      const beta = b0 + (b1 - b0) * f;
-      project(view, HELIX_RADIUS * Math.cos(beta), y0 + (y1 - y0) * f, HELIX_RADIUS * Math.sin(beta), b);
+      const j = (base + i) % turn;
+      project(view, HELIX_RADIUS * HELIX_COS[j], y0 + ((y1 - y0) * i) / m, HELIX_RADIUS * HELIX_SIN[j], b);
       gpu.capsule(a.x, a.y, b.x, b.y, 0.45, theme.ink, 0.26);
       a.x = b.x; a.y = b.y;
     }

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
 import { hourWidth } from './backdrop.ts';
 import { defaultPitch, depthAlpha, labelSize, newCamera, newView, project, updateView } from './camera.ts';
-import { fadeOf, newOrbitState, orbitPoint } from './orbit.ts';
+import { fadeOf, newOrbitState, orbitPoint, orbitPoints } from './orbit.ts';
 import { axisOf, axisTime, dayTicks, offsetMinutes, timeOf, timesOf } from './timeline.ts';
 import { haloRadius, knotRadius, tailLength, trailThickness } from './trails.ts';
 
@@ -115,4 +115,17 @@ test('marks: tail length, thickness, knot and halo radii, hour widths', () => {
   near(hourWidth(0, 1), 0.7, 'all hours empty');
   near(hourWidth(2, 10), 4, 'a fifth');
   near(hourWidth(1, 10), 0.7 + 1.65, 'a tenth');
+});
+
+test('stepped orbit points follow the orbit path', () => {
+  const s = { ...newOrbitState('src/lib.rs', { r: 58, jitter: 22 }, 0), theta: 123.4 };
+  for (const alive of [undefined, { tot: 5, turb: 0.6, rip: 0.8, rate: 0.2 }]) {
+    const out = orbitPoints(s, s.theta - 2.6, 2.6 / 64, 65, 0.8, alive, new Float64Array(65 * 3));
+    for (let j = 0; j < 65; j++) {
+      const p = orbitPoint(s, s.theta - 2.6 + (2.6 * j) / 64, 0.8, alive, { x: 0, y: 0, z: 0 });
+      near(out[j * 3], p.x, `x ${j}`, 1e-9);
+      near(out[j * 3 + 1], p.y, `y ${j}`, 1e-9);
+      near(out[j * 3 + 2], p.z, `z ${j}`, 1e-9);
+    }
+  }
 });

@@ -17,3 +17,10 @@ export function helixHeight(core: SceneCore): number {
 export const commitHeight = (core: SceneCore, n: number, H: number): number => core.axis[n] * HEIGHT_SCALE - H / 2;
 
 export const beadAngle = (n: number): number => (n / PER_TURN) * 2 * Math.PI;
+
+/** Pieces per helix step: max(2, ceil(|β(n) − β(n − 1)| × 6)), the same for every step. */
+export const HELIX_PIECES = Math.max(2, Math.ceil(((2 * Math.PI) / PER_TURN) * 6));
+
+/** cos and sin of every helix piece's angle over one turn, so the hot loops need no trigonometry. */
+export const HELIX_COS = Float64Array.from({ length: PER_TURN * HELIX_PIECES }, (_, j) => Math.cos((j / (PER_TURN * HELIX_PIECES)) * 2 * Math.PI));
+export const HELIX_SIN = Float64Array.from({ length: PER_TURN * HELIX_PIECES }, (_, j) => Math.sin((j / (PER_TURN * HELIX_PIECES)) * 2 * Math.PI));

@@ -67,3 +67,36 @@ export function orbitPoint(s: OrbitState, theta: number, g: number, a: AliveInfo
   out.z = rho * Math.sin(theta);
   return out;
 }
+
+/**
+ * The same path at count evenly spaced angles theta0, theta0 + step, …, written as x, y, z triples into out.
+ * Angle-addition steps stand in for four sines and cosines per point: trails need 65 points per unit per frame.
+ */
+export function orbitPoints(
+  s: OrbitState, theta0: number, step: number, count: number, g: number, a: AliveInfo | undefined, out: Float64Array,
+): Float64Array {
+  const rho = s.r * g;
+  const w = s.amp * (1 + 2.2 * (a ? a.turb : 0));
+  const ripple = (a ? a.rip : 0) * 3;
+  let c1 = Math.cos(theta0), s1 = Math.sin(theta0);
+  let c2 = Math.cos(2 * theta0 + s.phi), s2 = Math.sin(2 * theta0 + s.phi);
+  let c9 = Math.cos(9 * theta0 + s.phi2), s9 = Math.sin(9 * theta0 + s.phi2);
+  const dc1 = Math.cos(step), ds1 = Math.sin(step);
+  const dc2 = Math.cos(2 * step), ds2 = Math.sin(2 * step);
+  const dc9 = Math.cos(9 * step), ds9 = Math.sin(9 * step);
+  for (let j = 0, i = 0; j < count; j++, i += 3) {
+    out[i] = rho * c1;
+    out[i + 1] = (s.z0 + w * s2 + ripple * s9) * g;
+    out[i + 2] = rho * s1;
+    const n1 = c1 * dc1 - s1 * ds1;
+    s1 = s1 * dc1 + c1 * ds1;
+    c1 = n1;
+    const n2 = c2 * dc2 - s2 * ds2;
+    s2 = s2 * dc2 + c2 * ds2;
+    c2 = n2;
+    const n9 = c9 * dc9 - s9 * ds9;
+    s9 = s9 * dc9 + c9 * ds9;
+    c9 = n9;
+  }
+  return out;
+}

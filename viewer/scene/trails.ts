@@ -6,7 +6,7 @@ import { areaOfUnit, isHiddenUnit, type SceneCore } from './core.ts';
 import { cxOf } from './cursor.ts';
 import { focusFactor } from './focus.ts';
 import { pushMark } from './marks.ts';
-import { fadeOf, orbitPoint, type OrbitState, type Point3 } from './orbit.ts';
+import { fadeOf, orbitPoint, orbitPoints, type OrbitState, type Point3 } from './orbit.ts';
 
 export const TRAIL_POINTS = 65;
 export const SAMPLE_EVERY = 4;
@@ -50,32 +50,33 @@ export function sortByDepth(core: SceneCore, now: number): number[] {
 
 export function drawTrails(core: SceneCore, gpu: Renderer, now: number): void {
   core.knots.n = 0;
-  const point: Point3 = { x: 0, y: 0, z: 0 };
+  const path = new Float64Array(TRAIL_POINTS * 3);
   const prev: Projected = { x: 0, y: 0, d: 0 };
   const next: Projected = { x: 0, y: 0, d: 0 };
   for (const u of sortByDepth(core, now)) {
     if (isHiddenUnit(core, u)) continue;
-    drawTrail(core, gpu, u, core.orbits.get(u)!, now, point, prev, next);
-    drawKnot(core, gpu, u, fadeOf(core.orbits.get(u)!, now));
+    const orbit = core.orbits.get(u)!;
+    const g = fadeOf(orbit, now);
+    drawTrail(core, gpu, u, orbit, g, path, prev, next);
+    drawKnot(core, gpu, u, g);
   }
 }
 
 function drawTrail(
-  core: SceneCore, gpu: Renderer, u: number, orbit: OrbitState, now: number, point: Point3, prev: Projected, next: Projected,
+  core: SceneCore, gpu: Renderer, u: number, orbit: OrbitState, g: number, path: Float64Array, prev: Projected, next: Projected,
 ): void {
   const { view, state } = core;
   const area = areaOfUnit(core, u)!;
   const alive = state.alive.get(u);
-  const g = fadeOf(orbit, now);
   const alpha = focusFactor(core, u) * g;
   const span = tailLength(state.k, core.firstTouch[u] ?? -1) * g;
   const m = trailThickness(alive?.tot) * view.dist;
   const pulse = orbit.pulse > 0 && orbit.pulseColor !== null ? orbit.pulse * 0.9 : 0;
   let samples = core.samples.get(u);
   if (!samples) core.samples.set(u, (samples = new Float32Array(SAMPLE_COUNT * 3)));
+  orbitPoints(orbit, orbit.theta - span, span / 64, TRAIL_POINTS, g, alive, path);
   for (let j = 0; j < TRAIL_POINTS; j++) {
-    orbitPoint(orbit, orbit.theta - span * (1 - j / 64), g, alive, point);
-    project(view, point.x, point.y, point.z, next);
+    project(view, path[j * 3], path[j * 3 + 1], path[j * 3 + 2], next);
     if (j % SAMPLE_EVERY === 0) {
       const s = (j / SAMPLE_EVERY) * 3;
       samples[s] = next.x; samples[s + 1] = next.y; samples[s + 2] = next.d;
