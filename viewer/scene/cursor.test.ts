@@ -135,3 +135,13 @@ test('setOrbits keeps states by id, drops the rest, and brings new units out of 
   timers[0][1]();
   assert.equal(core.state.hoverSet, null, 'focus ends after 3 s');
 });
+
+test('units of unknown areas and change entries beyond the units are skipped, not drawn', () => {
+  const { core, commits } = coreOver([{ id: 'a.rs', area: 'core' }, { id: 'x', area: 'nowhere' }], [
+    { changes: [[0, 1, 0, 1], [1, 2, 0, 2], [9, 3, 0, 3]] },
+  ]);
+  moveCursor(core, 1, 0);
+  assert.deepEqual([...commits[0].alive.keys()], [0, 1], 'alive as measured');
+  assert.deepEqual([...core.orbits.keys()], [0], 'but only drawable units get an orbit');
+  advanceOrbits(core, 0.05, 10);
+});
