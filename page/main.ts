@@ -88,7 +88,7 @@ async function start(): Promise<void> {
     scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
     hasCode: () => false, openFolder: (orbit) => folds.open(orbit),
   });
-  wireStageOpen(stage, held.held, folds);
+  wireStageOpen(stage, held.named, folds);
 
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });

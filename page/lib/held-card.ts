@@ -30,6 +30,8 @@ export interface HeldCard {
   autoPinned(): boolean;
   /** The orbit of the last hold report, or null. */
   held(): number | null;
+  /** The orbit the card names: held, or released less than the hide delay ago; else null. */
+  named(): number | null;
 }
 
 function cardParts(card: HTMLElement): CardParts {
@@ -138,5 +140,6 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
     onHold: (report) => (report ? onUnit(report) : onNothing()),
     autoPinned: () => auto !== null,
     held: () => held,
+    named: () => candidate,
   };
 }

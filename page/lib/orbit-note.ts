@@ -65,7 +65,10 @@ export function createFolds<D extends FoldableDocument>(
     foldBack,
   };
 }
-/** A double-click on the stage opens the held orbit when it stands for a folder. */
+/**
+ * A double-click on the stage opens the held orbit when it stands for a folder. Each press of the double-click
+ * releases the hold in the scene, so the orbit is the one the held card still names.
+ */
 export function wireStageOpen<D extends FoldableDocument>(stage: HTMLElement, held: () => number | null, folds: Folds<D>): void {
   stage.addEventListener('dblclick', () => {
     const unit = held();

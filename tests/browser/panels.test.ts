@@ -1,0 +1,338 @@
+// The side panels in the real page: tabs and open or shut state across reloads, the Units and Log lists at
+// each position, the hover link into the scene, the held card, its automatic pin, and folder orbits.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { aliveAt } from '../../viewer/scene/alive.ts';
+import {
+  foldingDocument, frames, holdingPointOn, loneTrail, openDocument, orbitIndex, panelsDocument, sceneState, slide, smallDocument,
+} from './panels-fixture.ts';
+import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+
+let site: BuiltSite;
+let served: Served;
+let browser: Browser;
+before(async () => {
+  site = await buildTempSite();
+  served = await serveSite(site);
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+});
+after(async () => {
+  await browser.close();
+  await served.close();
+  site.remove();
+});
+
+const big = panelsDocument();
+const small = smallDocument();
+const SHOTS = join(ROOT, 'build/screenshots');
+
+async function pauseAt(page: Page, k: number) {
+  if ((await sceneState(page)).playing) await page.click('#play');
+  await slide(page, 'scrub', k);
+}
+
+/** Trails of units that came alive grow out of the axis for 1.5 s; pointing waits until they stand still. */
+async function settleAt(page: Page, k: number) {
+  await pauseAt(page, k);
+  await page.waitForTimeout(1700);
+}
+
+const panelState = (page: Page) => page.evaluate(() => (['left', 'right'] as const).map((side) => {
+  const el = document.getElementById(side)!;
+  return {
+    shut: el.classList.contains('shut'), expanded: el.querySelector('.handle')!.getAttribute('aria-expanded'),
+    label: el.querySelector('.handle-label')!.textContent, active: el.querySelector('.tabpanel[data-active]')!.id,
+    selected: [...el.querySelectorAll('[role="tab"][aria-selected="true"]')].map((t) => (t as HTMLElement).dataset.tab),
+  };
+}));
+const statsShown = (page: Page) => page.evaluate(() => !document.getElementById('stats')!.hidden);
+
+test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and tab across a reload', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1000 });
+  let [left, right] = await panelState(page);
+  assert.deepEqual([left.shut, left.expanded, right.shut, right.expanded], [true, 'false', true, 'false']);
+  assert.deepEqual([left.label, right.label, right.active, left.active], ['Read', 'Time', 'time', 't-read']);
+  assert.equal(await statsShown(page), false);
+  await page.click('#right .handle');
+  await page.click('#right [data-tab="files"]');
+  assert.equal(await statsShown(page), true, 'the stats bar shows on Units');
+  await page.click('#right [data-tab="time"]');
+  assert.equal(await statsShown(page), false, 'and hides on Time');
+  await page.click('#right [data-tab="log"]');
+  assert.equal(await statsShown(page), true, 'and shows on Log');
+  await page.click('#left .handle');
+  await page.click('#left [data-tab="t-colour"]');
+  await page.click('#left .handle');
+  [left, right] = await panelState(page);
+  assert.deepEqual([left.shut, left.label, right.shut, right.label, right.selected], [true, 'Colour', false, 'Log', ['log']]);
+  assert.deepEqual(await page.evaluate(() => ['dw-panel-left', 'dw-panel-right', 'dw-tab-left', 'dw-tab-right'].map((k) => localStorage.getItem(k))),
+    ['shut', 'open', 't-colour', 'log']);
+
+  await page.reload();
+  await page.waitForFunction(() => 'driftwork' in globalThis);
+  [left, right] = await panelState(page);
+  assert.deepEqual([left.shut, left.active, left.label, right.shut, right.active, right.expanded], [true, 't-colour', 'Colour', false, 'log', 'true']);
+  assert.equal(await statsShown(page), true);
+  await page.evaluate(() => localStorage.setItem('dw-tab-right', 'no-such-tab'));
+  await page.reload();
+  await page.waitForFunction(() => 'driftwork' in globalThis);
+  assert.equal((await panelState(page))[1].active, 'time', 'an unknown stored tab falls back to the first');
+  await ctx.close();
+
+  const wide = await openDocument(browser, served.url, small, { width: 1440 });
+  [left, right] = await panelState(wide.page);
+  assert.deepEqual([left.shut, right.shut], [false, false]);
+  await wide.ctx.close();
+});
+
+/** The Units and Log lists as shown. */
+const lists = (page: Page) => page.evaluate(() => {
+  const rows = [...document.querySelectorAll<HTMLElement>('#files .f')];
+  return {
+    groups: [...document.querySelectorAll('#files .grp')].map((g) => g.textContent),
+    rows: rows.map((r) => ({ u: Number(r.dataset.u), hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
+      bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent })),
+    stats: document.getElementById('stats')!.textContent,
+    log: [...document.querySelectorAll<HTMLElement>('#log .c')].map((c) => ({
+      c: Number(c.dataset.c), cur: c.classList.contains('cur'), small: c.querySelector('small')!.textContent,
+      lines: c.querySelector('.c-lines')!.textContent, dot: (c.querySelector('.dot') as HTMLElement).style.background })),
+    logGroups: [...document.querySelectorAll('#log .grp')].map((g) => g.textContent),
+  };
+});
+
+test('the Units and Log lists at positions 0, 2 and 100', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440 });
+  await pauseAt(page, 0);
+  let l = await lists(page);
+  assert.deepEqual([l.groups, l.rows.length, l.log.length, l.logGroups], [['No units yet.'], 0, 0, ['No commits yet.']]);
+
+  await slide(page, 'scrub', 2);
+  l = await lists(page);
+  assert.equal(l.log.length, 2);
+  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0 min$/, 'a gap of 0 reads +0 min');
+  assert.equal(l.log[1].small, '#1 · 2024-03-05 09:00 · 0000000 · 160 files · 160 hunks', 'no gap, no gap part');
+  assert.deepEqual(l.log.map((r) => r.cur), [true, false]);
+
+  await slide(page, 'scrub', 100);
+  l = await lists(page);
+  const alive = aliveAt(big.commits, 100);
+  const named = new Set(big.areas.map((a) => a.name));
+  let lines = 0;
+  for (const [u, info] of alive) if (named.has(big.units[u].area)) lines += info.tot;
+  const core = [...alive.keys()].filter((u) => big.units[u].area === 'core').length;
+  assert.deepEqual(l.groups, [`core · ${core}`, `and ${core - 150} more, smaller`, 'tests · 20', 'docs · 3', 'tooling · 2']);
+  assert.equal(l.rows.length, 150 + 20 + 3 + 2);
+  assert.equal(l.stats, `${lines.toLocaleString('en-US')} lines${alive.size} units20 tests3 docs`);
+  const tots = l.rows.slice(0, 150).map((r) => Number(r.tot));
+  assert.deepEqual(tots, [...tots].sort((a, b) => b - a), 'largest first');
+  const hot = new Set(big.commits[99].changes.map((c) => c[0]));
+  assert.deepEqual(l.rows.filter((r) => r.hot).map((r) => r.u).sort(), [...hot].filter((u) => l.rows.some((r) => r.u === u)).sort());
+  const byUnit = new Map(l.rows.map((r) => [r.u, r]));
+  assert.deepEqual([byUnit.get(160)!.cx, byUnit.get(160)!.bad], ['11 · 4.5 · 1L', true], 'CC 11 is red');
+  assert.deepEqual([byUnit.get(161)!.cx, byUnit.get(161)!.bad], ['10 · 3', false], 'CC 10 is not');
+  assert.equal(byUnit.get(170)!.cx, '', 'no complexity, empty cell');
+
+  assert.deepEqual(l.log.map((r) => r.c), Array.from({ length: 80 }, (_, i) => 99 - i), 'commits 100 down to 21');
+  const c = big.commits[99];
+  assert.equal(l.log[0].lines, `+${c.add}−${c.del}`);
+  const bead = await page.evaluate((i) => {
+    const { scene } = (globalThis as unknown as { driftwork: { scene: { beadColor(c: unknown): number[]; core: { commits: unknown[] } } } }).driftwork;
+    return `rgb(${scene.beadColor(scene.core.commits[i]).join(', ')})`;
+  }, 99);
+  assert.equal(l.log[0].dot, bead);
+  await ctx.close();
+});
+
+test('the Units list scrolls its first hot row to the middle when it is on show', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440, height: 700 });
+  await pauseAt(page, 99);
+  await page.click('#right [data-tab="files"]');
+  await slide(page, 'scrub', 100);
+  const where = await page.evaluate(() => {
+    const list = document.getElementById('files')!;
+    const row = list.querySelector('.f.hot')!.getBoundingClientRect();
+    const box = list.getBoundingClientRect();
+    return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
+  });
+  assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, JSON.stringify(where));
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
+  await ctx.close();
+});
+
+test('pointing at list rows puts their orbit or commit in focus in the scene', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440 });
+  await pauseAt(page, 100);
+  await page.click('#right [data-tab="files"]');
+  const folder = await orbitIndex(page, 'src/engine/alpha/');
+  const file = await orbitIndex(page, 'src/parser/a.rs');
+  assert.ok(folder >= 0 && file >= 0);
+  await page.hover('#files .f[data-u="160"]');
+  assert.equal((await sceneState(page)).hover, file, 'a file row: its own orbit');
+  const alpha = await page.evaluate(() => [...document.querySelectorAll<HTMLElement>('#files .f')].find((r) => r.textContent!.startsWith('src/engine/alpha/'))!.dataset.u);
+  await page.hover(`#files .f[data-u="${alpha}"]`);
+  assert.equal((await sceneState(page)).hover, folder, 'a file in a folder orbit: the folder orbit');
+  await page.hover('#files .grp >> nth=0');
+  assert.equal((await sceneState(page)).hover, null, 'no row under the pointer');
+  await page.hover('#files .f[data-u="160"]');
+  await page.mouse.move(700, 20);
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).hover, null, 'leaving the list');
+
+  await page.click('#right [data-tab="log"]');
+  await page.hover('#log .c[data-c="97"]');
+  assert.equal((await sceneState(page)).hoverCommit, 97);
+  await page.mouse.move(700, 20);
+  assert.equal((await sceneState(page)).hoverCommit, null);
+  await ctx.close();
+});
+
+/** The held card as shown. */
+const card = (page: Page) => page.evaluate(() => {
+  const el = document.getElementById('held')!;
+  const b = el.getBoundingClientRect();
+  return {
+    shown: !el.hidden, id: document.getElementById('held-id')!.textContent, area: document.getElementById('held-area')!.textContent,
+    note: el.querySelector('.held-note')!.textContent, transform: el.style.transform,
+    rows: [...el.querySelectorAll('#held-nums > div')].map((r) => [r.querySelector('dt')!.textContent, r.querySelector('dd')!.textContent]),
+    actions: (el.querySelector('.held-actions') as HTMLElement).hidden ? null : el.querySelector('.held-actions')!.textContent,
+    box: { left: b.left, right: b.right, top: b.top, bottom: b.bottom },
+  };
+});
+
+async function hold(page: Page, unit: number | number[]) {
+  const at = await loneTrail(page, typeof unit === 'number' ? [unit] : unit);
+  await page.mouse.move(at.x, at.y);
+  await frames(page, 3);
+  assert.equal((await sceneState(page)).held, at.unit);
+  return at;
+}
+const UNITS = [0, 1, 2, 3, 4, 5];
+
+test('the held card names the trail, stays between the panels and the code panel, and hides 350 ms after', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1440 });
+  await settleAt(page, 30);
+  const at = await hold(page, UNITS);
+  let c = await card(page);
+  const alive = aliveAt(small.commits, 30).get(at.unit)!;
+  const unit = small.units[at.unit];
+  assert.equal(c.shown, true);
+  assert.deepEqual([c.id, c.area, c.note, c.actions], [unit.id, unit.area, 'Held still while you point at it.', null]);
+  assert.deepEqual(c.rows.slice(0, 2), [['lines', String(alive.tot)], ['touched', `${Math.round(alive.rate * 20)} of the last 20 commits`]]);
+  assert.equal(c.rows[3][1], 'not parsed');
+  assert.match(c.transform, /^translate\(-?\d+px, -?\d+px\)$/);
+  const panels = await page.evaluate(() => ({ left: document.getElementById('left')!.getBoundingClientRect().right,
+    right: document.getElementById('right')!.getBoundingClientRect().left }));
+  assert.ok(c.box.left >= panels.left + 11.5 && c.box.right <= panels.right - 11.5, `between the panels: ${JSON.stringify([c.box, panels])}`);
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: join(SHOTS, 'panels-held-1440.png') });
+
+  await page.evaluate(() => { document.getElementById('code-panel')!.hidden = false; });
+  await page.waitForFunction(() => document.getElementById('held')!.getBoundingClientRect().right
+    <= document.getElementById('code-panel')!.getBoundingClientRect().left - 11.5, null, { timeout: 2000 });
+  assert.equal((await sceneState(page)).held, at.unit, 'the card moved left of the code panel while the trail stayed held');
+  await page.evaluate(() => { document.getElementById('code-panel')!.hidden = true; });
+
+  await page.mouse.move(at.x, at.y);
+  await frames(page, 2);
+  const room = await page.evaluate(() => document.querySelector('footer')!.getBoundingClientRect().top);
+  await page.mouse.move(panels.left + 5, room - 5);
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).held, null);
+  assert.equal((await card(page)).shown, true, 'still shown right after the hold ends');
+  await page.waitForTimeout(450);
+  assert.equal((await card(page)).shown, false, 'hidden 350 ms later');
+  await ctx.close();
+});
+
+test('the zone around the card pins the trail while the pointer travels to it, and only the page releases its own pin', async () => {
+  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1440 });
+  await settleAt(page, 30);
+  const first = await hold(page, UNITS);
+  let c = await card(page);
+  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  await frames(page, 2);
+  const named = small.units.findIndex((u) => u.id === (c.id));
+  const s = await sceneState(page);
+  assert.deepEqual([s.pinned, s.held, named], [first.unit, first.unit, first.unit], 'pinned on entering the zone');
+  await page.mouse.move(c.box.left + 20, c.box.top + 10, { steps: 4 });
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).pinned, first.unit, 'still pinned over the card');
+  assert.equal((await card(page)).shown, true);
+  await page.mouse.move(c.box.left - 120, c.box.bottom + 120, { steps: 4 });
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).pinned, null, 'released on leaving the zone');
+
+  await page.waitForTimeout(450);
+  const at = await hold(page, UNITS);
+  await page.mouse.down();
+  await page.mouse.up();
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).pinned, at.unit, 'pinned by a click');
+  c = await card(page);
+  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 6 });
+  await page.mouse.move(at.x - 200, at.y + 200, { steps: 6 });
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).pinned, at.unit, 'a pin made by a click is not the zone\'s to release');
+  await ctx.close();
+});
+
+const note = (page: Page) => page.evaluate(() => ({
+  shown: !document.getElementById('orbit-note')!.hidden, text: document.getElementById('orbit-note-text')!.textContent,
+  foldBack: !document.getElementById('orbit-fold')!.hidden,
+}));
+
+test('folder orbits open by double-click and from the card, and fold back', async () => {
+  const doc = foldingDocument();
+  const { ctx, page } = await openDocument(browser, served.url, doc, { width: 1440, shut: true });
+  await settleAt(page, doc.commits.length);
+  const initial = { shown: true, text: '100 orbits for 273 files: 3 of them stand for a folder. Double-click one to open it.', foldBack: false };
+  assert.deepEqual(await note(page), initial);
+  // Closer in, the folders' trails reach out from under the card that opens beside their heads.
+  for (let i = 0; i < 4; i++) await page.click('#zin');
+  const holdFolder = async (id: string) => {
+    const unit = await orbitIndex(page, id);
+    const at = await holdingPointOn(page, unit);
+    await page.mouse.move(at.x, at.y);
+    await frames(page, 3);
+    assert.equal((await sceneState(page)).held, unit, id);
+    return { unit, ...at };
+  };
+
+  const alpha = await holdFolder('src/engine/alpha/');
+  let c = await card(page);
+  assert.deepEqual([c.id, c.note, c.actions, c.rows[0], c.rows[1]],
+    ['src/engine/alpha/', 'A folder drawn as one orbit.', 'Open folder70 files', ['files', '70 in this folder'], ['lines', '744']]);
+  await page.mouse.dblclick(alpha.x, alpha.y);
+  await frames(page, 2);
+  assert.deepEqual(await note(page), { shown: true, text: '169 orbits for 273 files: 2 of them stand for a folder. Opened alpha/.', foldBack: true });
+  assert.ok((await orbitIndex(page, 'src/engine/alpha/a0.rs')) >= 0, 'the folder\'s files are orbits now');
+  assert.equal((await lists(page)).rows.length, 143, 'the lists still speak of files');
+  await page.mouse.move(5, 20);
+  await page.waitForTimeout(450);
+  assert.equal((await card(page)).shown, false, 'the refold dropped the hold');
+
+  await page.click('#orbit-fold');
+  assert.deepEqual(await note(page), initial);
+  assert.equal(await orbitIndex(page, 'src/engine/alpha/a0.rs'), -1);
+  assert.equal((await lists(page)).rows.length, 143);
+
+  await page.waitForTimeout(1700);
+  const gamma = await holdFolder('src/engine/gamma/');
+  c = await card(page);
+  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  await frames(page, 2);
+  assert.equal((await sceneState(page)).pinned, gamma.unit, 'the zone pinned the folder');
+  await page.click('#held [data-act="open"]');
+  await frames(page, 2);
+  assert.deepEqual(await note(page), { shown: true, text: '169 orbits for 273 files: 2 of them stand for a folder. Opened gamma/.', foldBack: true });
+  assert.equal((await sceneState(page)).pinned, null);
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: join(SHOTS, 'panels-opened-1440.png') });
+  await page.click('#orbit-fold');
+  assert.deepEqual(await note(page), initial);
+  await ctx.close();
+});
