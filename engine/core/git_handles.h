@@ -23,9 +23,14 @@ using BlobPtr = GitPtr<git_blob, git_blob_free>;
 using DiffPtr = GitPtr<git_diff, git_diff_free>;
 using PatchPtr = GitPtr<git_patch, git_patch_free>;
 
-// Keeps libgit2 initialised for as long as it lives.
+// Keeps libgit2 initialised for as long as it lives. The engine only reads, and reads every tree and
+// blob of the window: like git itself it does not re-hash what it reads (zlib's checksum still guards
+// against damage), and it keeps trees of any size in the object cache.
 struct GitLibrary {
-  GitLibrary() { git_libgit2_init(); }
+  GitLibrary() {
+    git_libgit2_init();
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+  }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
   GitLibrary& operator=(const GitLibrary&) = delete;
