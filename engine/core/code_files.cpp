@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "file_versions.h"
 #include "git_handles.h"
 #include "parallel.h"
 #include "progress.h"
@@ -34,26 +35,7 @@ struct Version {
   std::string text;
   std::vector<std::string_view> lines;
   git_oid oid{};
-  SyntaxTree tree{nullptr, ts_tree_delete};
-
-  uint32_t offset_of_line(size_t i) const {
-    return static_cast<uint32_t>(i < lines.size() ? lines[i].data() - text.data() : text.size());
-  }
 };
-
-// Tells the previous tree what the spots changed, last spot first so earlier positions stay valid.
-void edit_tree(Version& old, const Version& now, const std::vector<Hunk>& spots) {
-  for (auto s = spots.rbegin(); s != spots.rend(); ++s) {
-    TSInputEdit e;
-    e.start_byte = old.offset_of_line(s->old_start);
-    e.old_end_byte = old.offset_of_line(s->old_start + s->old_count);
-    e.new_end_byte = e.start_byte + now.offset_of_line(s->new_start + s->new_count) - now.offset_of_line(s->new_start);
-    e.start_point = {static_cast<uint32_t>(s->old_start), 0};
-    e.old_end_point = {static_cast<uint32_t>(s->old_start + s->old_count), 0};
-    e.new_end_point = {static_cast<uint32_t>(s->old_start + s->new_count), 0};
-    ts_tree_edit(old.tree.get(), &e);
-  }
-}
 
 int count_of(std::string_view text, std::string_view what) {
   int n = 0;
@@ -69,8 +51,8 @@ ojson strings(const std::vector<std::string_view>& lines, size_t from, size_t co
 
 class UnitWriter {
  public:
-  UnitWriter(git_repository* repo, FunctionReader& reader, const UnitTable& table, const Unit& unit)
-      : repo_(repo), reader_(reader), table_(table), unit_(unit), rules_(rules_for_path(unit.id)) {}
+  UnitWriter(git_repository* repo, const UnitTable& table, const Unit& unit)
+      : repo_(repo), table_(table), unit_(unit) {}
 
   UnitCode run(ojson& snaps) {
     UnitCode out;
@@ -90,7 +72,7 @@ class UnitWriter {
       prev_.reset();
       return std::nullopt;
     }
-    if (f.new_size > kMaxShownBytes || f.new_lines > kMaxShownLines) {
+    if (too_large_to_show(f)) {
       snaps.push_back(ojson{{"k", k}, {"skipped", true}});
       prev_.reset();
       return std::nullopt;
@@ -136,14 +118,8 @@ class UnitWriter {
 
     std::optional<Triple> triple;
     ojson fns = ojson::array();
-    parsed_.reset();
-    if (rules_) {
-      TSTree* previous = nullptr;
-      if (continuous && prev_->tree) {
-        edit_tree(*prev_, *now, f.spots);
-        previous = prev_->tree.get();
-      }
-      parsed_ = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree);
+    parsed_ = f.parsed ? &*f.parsed : nullptr;
+    if (parsed_) {
       for (const Function& fn : parsed_->functions)
         fns.push_back(ojson::array({fn.name, fn.first, fn.last, fn.complexity}));
       triple = triple_of(parsed_->functions);
@@ -177,12 +153,10 @@ class UnitWriter {
   }
 
   git_repository* repo_;
-  FunctionReader& reader_;
   const UnitTable& table_;
   const Unit& unit_;
-  const LanguageRules* rules_;
   std::unique_ptr<Version> prev_;
-  std::optional<ParsedFile> parsed_;
+  const ParsedFile* parsed_ = nullptr;  // of the version prev_ holds
 };
 
 void write_file(const std::string& path, const std::string& text) {
@@ -199,15 +173,11 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   std::vector<UnitCode> out(table.units.size());
   unsigned workers = worker_count();
   std::vector<RepoPtr> repos;
-  std::vector<std::unique_ptr<FunctionReader>> readers;
-  for (unsigned w = 0; w < workers; ++w) {
-    repos.push_back(open_repository(repo_path));
-    readers.push_back(std::make_unique<FunctionReader>());
-  }
+  for (unsigned w = 0; w < workers; ++w) repos.push_back(open_repository(repo_path));
   Stage progress(stage, stages, "code", table.units.size());
   parallel_for(table.units.size(), workers, [&](size_t u, unsigned w) {
     ojson snaps = ojson::array();
-    out[u] = UnitWriter(repos[w].get(), *readers[w], table, table.units[u]).run(snaps);
+    out[u] = UnitWriter(repos[w].get(), table, table.units[u]).run(snaps);
     if (code_dir) {
       ojson file{{"path", table.units[u].id}, {"snaps", std::move(snaps)}};
       write_file(*code_dir + "/" + std::to_string(u) + ".json",

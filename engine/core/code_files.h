@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "file_versions.h"
 #include "functions.h"
 #include "units.h"
 
 namespace dw {
 
-// Files above either limit are recorded as skipped snapshots: too large to show.
-inline constexpr size_t kMaxShownBytes = 1 << 20;
-inline constexpr int kMaxShownLines = 20000;
 inline constexpr int kLongFunction = 50;
 
 struct Triple {

@@ -1,7 +1,12 @@
 #include "commit_diffs.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 
+#include "file_versions.h"
 #include "git_handles.h"
 #include "parallel.h"
 #include "paths.h"
@@ -93,26 +98,36 @@ int hunks_with_context(const std::vector<Hunk>& spots) {
   return hunks;
 }
 
+// A missing blob is no data at all, which libgit2 tells apart from an empty file.
+struct Content {
+  const void* data = nullptr;
+  size_t size = 0;
+};
+
+Content content_of(const git_blob* blob) {
+  if (!blob) return {};
+  return {git_blob_rawcontent(blob), static_cast<size_t>(git_blob_rawsize(blob))};
+}
+
 }  // namespace
 
-void diff_blobs(git_repository* repo, FileChange& change) {
-  BlobPtr old_blob, new_blob;
-  if (change.has_old) old_blob = lookup_blob(repo, change.old_oid);
-  if (change.has_new) new_blob = lookup_blob(repo, change.new_oid);
-  if ((old_blob && git_blob_is_binary(old_blob.get())) || (new_blob && git_blob_is_binary(new_blob.get()))) {
+void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change) {
+  if ((old_blob && git_blob_is_binary(old_blob)) || (new_blob && git_blob_is_binary(new_blob))) {
     change.binary = true;
     return;
   }
-  if (old_blob) change.old_lines = count_lines(blob_text(old_blob.get()));
+  if (old_blob) change.old_lines = count_lines(blob_text(old_blob));
   if (new_blob) {
-    change.new_lines = count_lines(blob_text(new_blob.get()));
-    change.new_size = git_blob_rawsize(new_blob.get());
+    change.new_lines = count_lines(blob_text(new_blob));
+    change.new_size = git_blob_rawsize(new_blob);
   }
-  // No paths: a path makes libgit2 look up attribute files for every diff; binary is decided above.
+  // Buffers, not blobs: for blobs libgit2 reads the repository's attribute files on every diff (under
+  // the made-up path "file"); binary is decided above.
+  Content old_text = content_of(old_blob), new_text = content_of(new_blob);
   git_diff_options plain = diff_options(0);
   Collector collect{change, {}, {}};
-  git_check(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, &plain, nullptr, nullptr, on_hunk,
-                           on_line, &collect),
+  git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &plain,
+                             nullptr, nullptr, on_hunk, on_line, &collect),
             "A file's diff could not be made");
   change.added = static_cast<int>(change.added_keys.size());
   change.deleted = static_cast<int>(change.deleted_keys.size());
@@ -122,17 +137,25 @@ void diff_blobs(git_repository* repo, FileChange& change) {
   if (white_space_may_matter(std::move(collect.deleted_spaceless), collect.added_spaceless)) {
     git_diff_options ws = diff_options(GIT_DIFF_IGNORE_WHITESPACE);
     std::pair<int, int> counts{0, 0};
-    git_check(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, &ws, nullptr, nullptr, nullptr,
-                             count_line, &counts),
+    git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &ws,
+                               nullptr, nullptr, nullptr, count_line, &counts),
               "A file's diff could not be made");
     change.added_w = counts.first;
     change.deleted_w = counts.second;
   }
 }
 
+void diff_blobs(git_repository* repo, FileChange& change) {
+  BlobPtr old_blob, new_blob;
+  if (change.has_old) old_blob = lookup_blob(repo, change.old_oid);
+  if (change.has_new) new_blob = lookup_blob(repo, change.new_oid);
+  diff_blob_pair(old_blob.get(), new_blob.get(), change);
+}
+
 namespace {
 
-std::vector<FileChange> diff_commit(git_repository* repo, const Commit& commit) {
+// The files the commit changed that may be units, in path order; their diffs come later.
+std::vector<FileChange> tree_changes(git_repository* repo, const Commit& commit) {
   TreePtr new_tree = tree_of(repo, commit.oid);
   TreePtr old_tree;
   if (commit.parent) old_tree = tree_of(repo, *commit.parent);
@@ -155,10 +178,47 @@ std::vector<FileChange> diff_commit(git_repository* repo, const Commit& commit) 
     if (!classify_path(change.path)) continue;
     if (change.has_old) change.old_oid = delta->old_file.id;
     if (change.has_new) change.new_oid = delta->new_file.id;
-    diff_blobs(repo, change);
     changes.push_back(std::move(change));
   }
   return changes;
+}
+
+// Each worker takes a run of neighbouring commits: a commit's parent tree is then mostly the tree
+// its worker has just read, still in that repository's object cache.
+void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Commit>& commits,
+                       std::vector<std::vector<FileChange>>& out, Stage& progress) {
+  size_t run = std::clamp<size_t>(commits.size() / (repos.size() * 8), 1, 64);
+  size_t runs = (commits.size() + run - 1) / run;
+  parallel_for(runs, static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
+    size_t end = std::min(commits.size(), (r + 1) * run);
+    for (size_t i = r * run; i < end; ++i) out[i] = tree_changes(repos[w].get(), commits[i]);
+    progress.reach(std::min(commits.size() / 4, (r + 1) * run / 4));
+  });
+}
+
+// Every file's versions on one worker, longest histories first so that none is left for the end.
+void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vector<FileChange>>& diffs,
+                        Stage& progress) {
+  std::unordered_map<std::string_view, size_t> index;
+  std::vector<std::vector<FileChange*>> files;
+  for (auto& commit : diffs)
+    for (FileChange& f : commit) {
+      auto [it, fresh] = index.emplace(f.path, files.size());
+      if (fresh) files.emplace_back();
+      files[it->second].push_back(&f);
+    }
+  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  size_t total = 0;
+  for (const auto& f : files) total += f.size();
+  std::vector<std::unique_ptr<FunctionReader>> readers;
+  for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
+  std::atomic<size_t> done{0};
+  size_t commits = diffs.size(), first = commits / 4;
+  parallel_for(files.size(), static_cast<unsigned>(repos.size()), [&](size_t i, unsigned w) {
+    read_versions(repos[w].get(), *readers[w], files[i]);
+    size_t now = done.fetch_add(files[i].size()) + files[i].size();
+    progress.reach(first + (commits - first) * now / std::max<size_t>(total, 1));
+  });
 }
 
 }  // namespace
@@ -166,14 +226,11 @@ std::vector<FileChange> diff_commit(git_repository* repo, const Commit& commit) 
 std::vector<std::vector<FileChange>> diff_commits(const std::string& repo_path, const std::vector<Commit>& commits,
                                                   int stage, int stages) {
   std::vector<std::vector<FileChange>> out(commits.size());
-  unsigned workers = worker_count();
   std::vector<RepoPtr> repos;
-  for (unsigned w = 0; w < workers; ++w) repos.push_back(open_repository(repo_path));
+  for (unsigned w = 0; w < worker_count(); ++w) repos.push_back(open_repository(repo_path));
   Stage progress(stage, stages, "diffs", commits.size());
-  parallel_for(commits.size(), workers, [&](size_t i, unsigned w) {
-    out[i] = diff_commit(repos[w].get(), commits[i]);
-    progress.advance();
-  });
+  read_tree_changes(repos, commits, out, progress);
+  read_file_versions(repos, out, progress);
   progress.finish();
   return out;
 }

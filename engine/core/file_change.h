@@ -3,9 +3,12 @@
 #include <git2.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "functions.h"
 
 namespace dw {
 
@@ -27,6 +30,9 @@ struct FileChange {
   size_t new_size = 0;
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
+  // The functions of the new version, for a parsed language when the code snapshots show that version;
+  // comment_only only for the file's last change of the window.
+  std::optional<ParsedFile> parsed;
 };
 
 // Run-length list of the commit that wrote each line.

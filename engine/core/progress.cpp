@@ -21,6 +21,13 @@ void Stage::advance(size_t by) {
   print(done);
 }
 
+void Stage::reach(size_t done) {
+  size_t was = done_.load();
+  while (was < done && !done_.compare_exchange_weak(was, done)) {
+  }
+  if (was < done) advance(0);
+}
+
 void Stage::finish() {
   std::lock_guard<std::mutex> guard(lock_);
   print(total_);

@@ -13,6 +13,7 @@ class Stage {
  public:
   Stage(int number, int stages, std::string word, size_t total);
   void advance(size_t by = 1);  // thread-safe
+  void reach(size_t done);      // thread-safe; counts never go back
   void finish();
 
  private:

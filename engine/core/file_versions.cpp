@@ -1,0 +1,99 @@
+#include "file_versions.h"
+
+#include <memory>
+
+#include "commit_diffs.h"
+#include "git_handles.h"
+#include "languages.h"
+#include "text.h"
+
+namespace dw {
+
+namespace {
+
+// A shown version with its syntax tree, kept for the next version's incremental parse.
+struct Parsed {
+  std::string text;
+  std::vector<std::string_view> lines;
+  git_oid oid{};
+  SyntaxTree tree{nullptr, ts_tree_delete};
+
+  uint32_t offset_of_line(size_t i) const {
+    return static_cast<uint32_t>(i < lines.size() ? lines[i].data() - text.data() : text.size());
+  }
+};
+
+// Tells the previous tree what the spots changed, last spot first so earlier positions stay valid.
+void edit_tree(Parsed& old, const Parsed& now, const std::vector<Hunk>& spots) {
+  for (auto s = spots.rbegin(); s != spots.rend(); ++s) {
+    TSInputEdit e;
+    e.start_byte = old.offset_of_line(s->old_start);
+    e.old_end_byte = old.offset_of_line(s->old_start + s->old_count);
+    e.new_end_byte = e.start_byte + now.offset_of_line(s->new_start + s->new_count) - now.offset_of_line(s->new_start);
+    e.start_point = {static_cast<uint32_t>(s->old_start), 0};
+    e.old_end_point = {static_cast<uint32_t>(s->old_start + s->old_count), 0};
+    e.new_end_point = {static_cast<uint32_t>(s->old_start + s->new_count), 0};
+    ts_tree_edit(old.tree.get(), &e);
+  }
+}
+
+class VersionReader {
+ public:
+  VersionReader(git_repository* repo, FunctionReader& reader, const LanguageRules* rules)
+      : repo_(repo), reader_(reader), rules_(rules) {}
+
+  // False once a version is binary: the file is no unit, so the rest need no reading.
+  bool read(FileChange& f) {
+    BlobPtr old_blob;
+    if (f.has_old) old_blob = last_ && git_oid_equal(&last_oid_, &f.old_oid) ? std::move(last_) : lookup_blob(repo_, f.old_oid);
+    last_.reset();
+    BlobPtr new_blob;
+    if (f.has_new) new_blob = lookup_blob(repo_, f.new_oid);
+    diff_blob_pair(old_blob.get(), new_blob.get(), f);
+    if (f.binary) return false;
+    if (rules_) parse(f, new_blob.get());
+    last_ = std::move(new_blob);
+    if (f.has_new) last_oid_ = f.new_oid;
+    return true;
+  }
+
+ private:
+  // The same versions, in the same order and from the same trees, as the code snapshots show them.
+  void parse(FileChange& f, const git_blob* blob) {
+    if (!f.has_new || f.new_lines == 0 || too_large_to_show(f)) {
+      shown_.reset();
+      return;
+    }
+    auto now = std::make_unique<Parsed>();
+    now->oid = f.new_oid;
+    now->text = std::string(blob_text(blob));
+    now->lines = split_lines(now->text);
+    TSTree* previous = nullptr;
+    if (shown_ && f.has_old && git_oid_equal(&shown_->oid, &f.old_oid) && shown_->tree) {
+      edit_tree(*shown_, *now, f.spots);
+      previous = shown_->tree.get();
+    }
+    f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree);
+    shown_ = std::move(now);
+  }
+
+  git_repository* repo_;
+  FunctionReader& reader_;
+  const LanguageRules* rules_;
+  BlobPtr last_;  // the newest version read, the next change's old one unless a merge came between
+  git_oid last_oid_{};
+  std::unique_ptr<Parsed> shown_;
+};
+
+}  // namespace
+
+void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes) {
+  if (changes.empty()) return;
+  VersionReader versions(repo, reader, rules_for_path(changes.front()->path));
+  for (FileChange* f : changes)
+    if (!versions.read(*f)) return;
+  for (size_t i = 0; i + 1 < changes.size(); ++i)
+    if (changes[i]->parsed) changes[i]->parsed->comment_only = {};
+}
+
+}  // namespace dw
