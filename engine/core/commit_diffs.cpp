@@ -9,24 +9,13 @@
 #include "file_versions.h"
 #include "git_handles.h"
 #include "parallel.h"
-#include "paths.h"
 #include "progress.h"
+#include "tree_changes.h"
 #include "text.h"
 
 namespace dw {
 
 namespace {
-
-bool is_file_mode(uint32_t mode) { return mode == GIT_FILEMODE_BLOB || mode == GIT_FILEMODE_BLOB_EXECUTABLE; }
-
-TreePtr tree_of(git_repository* repo, const git_oid& commit_oid) {
-  git_commit* commit = nullptr;
-  git_check(git_commit_lookup(&commit, repo, &commit_oid), "A commit of the history could not be read");
-  CommitPtr owner(commit);
-  git_tree* tree = nullptr;
-  git_check(git_commit_tree(&tree, commit), "A commit's files could not be read");
-  return TreePtr(tree);
-}
 
 git_diff_options diff_options(uint32_t flags) {
   git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
@@ -154,44 +143,17 @@ void diff_blobs(git_repository* repo, FileChange& change) {
 
 namespace {
 
-// The files the commit changed that may be units, in path order; their diffs come later.
-std::vector<FileChange> tree_changes(git_repository* repo, const Commit& commit) {
-  TreePtr new_tree = tree_of(repo, commit.oid);
-  TreePtr old_tree;
-  if (commit.parent) old_tree = tree_of(repo, *commit.parent);
-  git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
-  opts.flags = GIT_DIFF_SKIP_BINARY_CHECK;
-  git_diff* raw = nullptr;
-  git_check(git_diff_tree_to_tree(&raw, repo, old_tree.get(), new_tree.get(), &opts),
-            "A commit could not be compared with its parent");
-  DiffPtr diff(raw);
-  std::vector<FileChange> changes;
-  size_t deltas = git_diff_num_deltas(diff.get());
-  for (size_t d = 0; d < deltas; ++d) {
-    const git_diff_delta* delta = git_diff_get_delta(diff.get(), d);
-    FileChange change;
-    change.has_old = delta->status != GIT_DELTA_ADDED && is_file_mode(delta->old_file.mode);
-    change.has_new = delta->status != GIT_DELTA_DELETED && is_file_mode(delta->new_file.mode);
-    if (!change.has_old && !change.has_new) continue;
-    if (change.has_old && change.has_new && git_oid_equal(&delta->old_file.id, &delta->new_file.id)) continue;
-    change.path = change.has_new ? delta->new_file.path : delta->old_file.path;
-    if (!classify_path(change.path)) continue;
-    if (change.has_old) change.old_oid = delta->old_file.id;
-    if (change.has_new) change.new_oid = delta->new_file.id;
-    changes.push_back(std::move(change));
-  }
-  return changes;
-}
-
-// Each worker takes a run of neighbouring commits: a commit's parent tree is then mostly the tree
-// its worker has just read, still in that repository's object cache.
+// Each worker takes a run of neighbouring commits: a commit's parent trees are then mostly the trees
+// its worker has just read.
 void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Commit>& commits,
                        std::vector<std::vector<FileChange>>& out, Stage& progress) {
   size_t run = std::clamp<size_t>(commits.size() / (repos.size() * 8), 1, 64);
   size_t runs = (commits.size() + run - 1) / run;
+  std::vector<TreeChanges> readers;
+  for (const RepoPtr& repo : repos) readers.emplace_back(repo.get());
   parallel_for(runs, static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
     size_t end = std::min(commits.size(), (r + 1) * run);
-    for (size_t i = r * run; i < end; ++i) out[i] = tree_changes(repos[w].get(), commits[i]);
+    for (size_t i = r * run; i < end; ++i) out[i] = readers[w].of(commits[i]);
     progress.reach(std::min(commits.size() / 4, (r + 1) * run / 4));
   });
 }

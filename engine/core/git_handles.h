@@ -2,6 +2,7 @@
 #pragma once
 #include <git2.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,18 @@ struct GitLibrary {
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
   GitLibrary& operator=(const GitLibrary&) = delete;
+};
+
+// For hash containers keyed by object id.
+struct OidHash {
+  size_t operator()(const git_oid& o) const {
+    size_t h;
+    std::memcpy(&h, o.id, sizeof h);
+    return h;
+  }
+};
+struct OidEq {
+  bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
 };
 
 inline std::string git_error_text() {

@@ -15,16 +15,6 @@ namespace dw {
 
 namespace {
 
-struct OidHash {
-  size_t operator()(const git_oid& o) const {
-    size_t h;
-    std::memcpy(&h, o.id, sizeof h);
-    return h;
-  }
-};
-struct OidEq {
-  bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
-};
 using OidSet = std::unordered_set<git_oid, OidHash, OidEq>;
 
 // Commits recorded as shallow have parents that the repository does not hold.

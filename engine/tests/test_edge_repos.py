@@ -49,6 +49,35 @@ class EdgeRepos(EngineCase):
         self.assertEqual(self.code_file(code, 0)["snaps"], [{"k": 0, "skipped": True}])
         self.assertNotIn("0", doc["complexity"][0])  # no complexity for a file whose content is not kept
 
+    def test_file_kinds_as_git_reads_them(self):
+        """Early git's group-writable mode 100664 is a plain file; a file that becomes a link is deleted,
+        and a link that becomes a file is created, even with the same content."""
+        repo = self.repo()
+
+        def tree(entries):
+            blobs = {text: subprocess.run(["git", "hash-object", "-w", "--stdin"], cwd=repo.path, env=repo.env,
+                                          input=text, capture_output=True, text=True, check=True).stdout.strip()
+                     for _, _, text in entries}
+            listing = "".join(f"{mode} blob {blobs[text]}\t{name}\n" for mode, name, text in entries)
+            return subprocess.run(["git", "mktree"], cwd=repo.path, env=repo.env, input=listing,
+                                  capture_output=True, text=True, check=True).stdout.strip()
+
+        trees = [tree([("100664", "early.py", "a = 1\n"), ("100644", "turns.py", "b = 1\n"),
+                       ("120000", "link.py", "c = 1\n")]),
+                 tree([("100664", "early.py", "a = 2\n"), ("120000", "turns.py", "b = 1\n"),
+                       ("100644", "link.py", "c = 1\n")])]
+        parent = []
+        for n, t in enumerate(trees):
+            env = dict(repo.env, GIT_AUTHOR_DATE=f"2024-01-0{n + 1}T12:00:00Z", GIT_COMMITTER_DATE="2024-01-01T12:00:00Z")
+            head = subprocess.run(["git", "commit-tree", t, *parent, "-m", f"c{n}"], cwd=repo.path, env=env,
+                                  capture_output=True, text=True, check=True).stdout.strip()
+            parent = ["-p", head]
+        repo.git("update-ref", "refs/heads/main", head)
+        doc, _ = self.measure(repo.path)
+        self.assertEqual(self.units(doc), ["early.py", "turns.py", "link.py"])
+        self.assertEqual([c["changes"] for c in doc["commits"]],
+                         [[[0, 1, 0, 1], [1, 1, 0, 1]], [[0, 1, 1, 1], [2, 1, 0, 1], [1, 0, 1, 0]]])
+
     def test_line_ends_and_missing_final_line_end(self):
         repo = self.repo()
         repo.commit({"a.py": "a = 1\r\nb = 2\r\n", "b.py": "c = 3\nd = 4"}, "start")
