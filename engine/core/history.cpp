@@ -9,6 +9,7 @@
 
 #include "failure.h"
 #include "git_handles.h"
+#include "progress.h"
 #include "text.h"
 
 namespace dw {
@@ -49,27 +50,34 @@ Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSe
   return node;
 }
 
-// Post-order walk from HEAD, first parents first: every commit comes after all its parents.
-std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head) {
+// Post-order walk from HEAD, first parents first: every commit comes after all its parents. The
+// history's length is unknown until the walk ends: progress counts the commits read against those
+// known so far (read, or named as a parent by one that was).
+std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head, Stage& progress) {
   OidSet shallow = shallow_commits(repo);
   git_odb* raw_odb = nullptr;
   git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
   GitPtr<git_odb, git_odb_free> odb(raw_odb);
-  auto node = [&](const git_oid& oid) { return node_of(repo, odb.get(), oid, shallow); };
+  OidSet seen, known{head};
+  auto node = [&](const git_oid& oid) {
+    seen.insert(oid);
+    Node n = node_of(repo, odb.get(), oid, shallow);
+    known.insert(n.parents.begin(), n.parents.end());
+    progress.update(seen.size(), known.size());
+    return n;
+  };
   std::vector<Node> order;
-  OidSet seen;
   struct Frame {
     Node node;
     size_t next = 0;
   };
   std::vector<Frame> stack;
   stack.push_back({node(head)});
-  seen.insert(head);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.node.parents.size()) {
       git_oid p = top.node.parents[top.next++];
-      if (seen.insert(p).second) stack.push_back({node(p)});
+      if (!seen.count(p)) stack.push_back({node(p)});
       continue;
     }
     order.push_back(std::move(top.node));
@@ -115,13 +123,13 @@ std::string iso_local_time(int64_t time, int offset_minutes) {
   return buf;
 }
 
-History read_history(git_repository* repo, const WindowChoice& choice) {
+History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress) {
   git_oid head;
   int rc = git_reference_name_to_id(&head, repo, "HEAD");
   if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) throw Failure("The repository has no commits to measure.");
   git_check(rc, "The repository's HEAD could not be read");
 
-  std::vector<Node> all = commits_in_history_order(repo, head);
+  std::vector<Node> all = commits_in_history_order(repo, head, progress);
   std::vector<const Node*> plain;
   for (const Node& n : all)
     if (!n.merge) plain.push_back(&n);

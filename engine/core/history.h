@@ -31,7 +31,9 @@ struct History {
   size_t non_merge_total = 0;  // non-merge commits in the whole history
 };
 
-History read_history(git_repository* repo, const WindowChoice& choice);
+class Stage;
+// Reports the walk on `progress`, which it leaves unfinished.
+History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress);
 
 // "2024-03-05T14:07:00+05:45"
 std::string iso_local_time(int64_t time, int offset_minutes);

@@ -32,8 +32,8 @@ void write_document(const std::string& path, const nlohmann::ordered_json& doc) 
 
 void measure(const MeasureOptions& options) {
   RepoPtr repo = open_repository(options.repo_path);
-  History history = read_history(repo.get(), options.window);
-  Stage walked(1, kStages, "history", history.window.size());
+  Stage walked(1, kStages, "history", 0);
+  History history = read_history(repo.get(), options.window, walked);
   walked.finish();
   if (!options.window.first && !options.window.last && history.non_merge_total > history.window.size())
     progress_note("The history has " + std::to_string(history.non_merge_total) + " commits; measuring the first " +

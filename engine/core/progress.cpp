@@ -28,13 +28,24 @@ void Stage::reach(size_t done) {
   if (was < done) advance(0);
 }
 
+void Stage::update(size_t done, size_t total) {
+  total_ = total;
+  done_ = done;
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_ < kInterval) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  last_ = now;
+  print(done);
+}
+
 void Stage::finish() {
   std::lock_guard<std::mutex> guard(lock_);
-  print(total_);
+  size_t total = total_;
+  print(total);
 }
 
 void Stage::print(size_t done) {
-  std::printf("[%d/%d] %s %zu/%zu\n", number_, stages_, word_.c_str(), done, total_);
+  std::printf("[%d/%d] %s %zu/%zu\n", number_, stages_, word_.c_str(), done, total_.load());
   std::fflush(stdout);
 }
 

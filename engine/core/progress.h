@@ -14,13 +14,14 @@ class Stage {
   Stage(int number, int stages, std::string word, size_t total);
   void advance(size_t by = 1);  // thread-safe
   void reach(size_t done);      // thread-safe; counts never go back
+  void update(size_t done, size_t total);  // for a total that grows as the work goes; one thread only
   void finish();
 
  private:
   void print(size_t done);
   int number_, stages_;
   std::string word_;
-  size_t total_;
+  std::atomic<size_t> total_;
   std::atomic<size_t> done_{0};
   std::mutex lock_;
   std::chrono::steady_clock::time_point last_;
