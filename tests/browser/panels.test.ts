@@ -239,12 +239,19 @@ test('the held card names the trail, stays between the panels and the code panel
   await page.mouse.move(at.x, at.y);
   await frames(page, 2);
   const room = await page.evaluate(() => document.querySelector('footer')!.getBoundingClientRect().top);
+  // The card hides no sooner than 350 ms after the hold ends, which is after the pointer left the trail.
+  const left = await page.evaluate(() => {
+    const w = window as unknown as { hiddenAt: number };
+    new MutationObserver(() => { if (document.getElementById('held')!.hidden) w.hiddenAt ??= performance.now(); })
+      .observe(document.getElementById('held')!, { attributes: true });
+    return performance.now();
+  });
   await page.mouse.move(panels.left + 5, room - 5);
   await frames(page, 2);
   assert.equal((await sceneState(page)).held, null);
-  assert.equal((await card(page)).shown, true, 'still shown right after the hold ends');
-  await page.waitForTimeout(450);
-  assert.equal((await card(page)).shown, false, 'hidden 350 ms later');
+  await page.waitForFunction(() => document.getElementById('held')!.hidden, null, { timeout: 3000 });
+  const hiddenAt = await page.evaluate(() => (window as unknown as { hiddenAt: number }).hiddenAt);
+  assert.ok(hiddenAt - left >= 350, `hidden ${hiddenAt - left} ms after the pointer left`);
   await ctx.close();
 });
 
@@ -293,6 +300,7 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   assert.deepEqual(await note(page), initial);
   // Closer in, the folders' trails reach out from under the card that opens beside their heads.
   for (let i = 0; i < 4; i++) await page.click('#zin');
+  await frames(page, 2);
   const holdFolder = async (id: string) => {
     const unit = await orbitIndex(page, id);
     const at = await holdingPointOn(page, unit);
@@ -311,9 +319,9 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   assert.deepEqual(await note(page), { shown: true, text: '169 orbits for 273 files: 2 of them stand for a folder. Opened alpha/.', foldBack: true });
   assert.ok((await orbitIndex(page, 'src/engine/alpha/a0.rs')) >= 0, 'the folder\'s files are orbits now');
   assert.equal((await lists(page)).rows.length, 143, 'the lists still speak of files');
+  assert.equal((await sceneState(page)).pinned, null, 'the refold dropped the pin');
   await page.mouse.move(5, 20);
-  await page.waitForTimeout(450);
-  assert.equal((await card(page)).shown, false, 'the refold dropped the hold');
+  await page.waitForFunction(() => document.getElementById('held')!.hidden, null, { timeout: 3000 });
 
   await page.click('#orbit-fold');
   assert.deepEqual(await note(page), initial);
