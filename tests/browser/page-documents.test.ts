@@ -92,8 +92,10 @@ test('files that are not measurements are refused in the zone and the page stays
   }
   assert.equal(new URL(page.url()).pathname, '/');
 
+  // The installed clock flows with real time; hold it first so a loaded machine cannot eat the 5 s.
+  await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 1000));
   await drag(page, ['dragenter:body', 'dragover:body', 'drop:body'], { file: { name: 'x.json', text: '[]' } });
-  await page.waitForFunction(() => document.getElementById('dropzone')!.classList.contains('bad'));
+  await page.waitForFunction(() => document.getElementById('dropzone')!.classList.contains('bad'), null, { polling: 20 });
   await page.clock.runFor(4500);
   assert.equal((await zone(page)).shown, true, 'still shown at 4.5 s');
   await page.clock.runFor(700);
