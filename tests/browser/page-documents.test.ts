@@ -1,31 +1,19 @@
 // Where a page's document comes from: its own element, the tab's stored record, a file dropped on the window.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { type BrowserContext, type Page } from 'playwright-core';
+import { ROOT, useServedSite } from './site-server.ts';
 
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
 let ctx: BrowserContext;
-before(async () => {
-  site = await buildTempSite();
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-});
-after(async () => {
-  await browser.close();
-  await served.close();
-  site.remove();
-});
+const web = useServedSite();
 
 const fixture = readFileSync(join(ROOT, 'assets/corpus/driftwork/measurement.json'), 'utf8');
 const otherRepo = JSON.stringify({ ...JSON.parse(fixture), repo: 'someone/other tool' });
 
 async function freshPage(fakeClock = false): Promise<Page> {
-  ctx = await browser.newContext({ viewport: { width: 1300, height: 850 } });
+  ctx = await web.browser.newContext({ viewport: { width: 1300, height: 850 } });
   await ctx.addInitScript(() => {
     localStorage.setItem('dw-intro-seen', '1');
     // The page stops with an error while it is already leaving; the tab's storage keeps it for the test.
@@ -33,7 +21,7 @@ async function freshPage(fakeClock = false): Promise<Page> {
   });
   const page = await ctx.newPage();
   if (fakeClock) await page.clock.install();
-  await page.goto(served.url);
+  await page.goto(web.served.url);
   await ready(page);
   return page;
 }
@@ -105,11 +93,11 @@ test('files that are not measurements are refused in the zone and the page stays
 
 test('a dropped report opens on /open/ with its identity, and reloading keeps it for the tab', async () => {
   const page = await freshPage();
-  const template = readFileSync(join(site.resources, 'engine/report-template.html'), 'utf8');
+  const template = readFileSync(join(web.site.resources, 'engine/report-template.html'), 'utf8');
   const report = template.replace('<script type="application/json" id="doc"></script>',
     () => `<script type="application/json" id="doc">${otherRepo.replace(/</g, '\\u003c')}</script>`);
   await drag(page, ['dragenter:body', 'dragover:body', 'drop:body'], { file: { name: 'measurement.html', text: report } });
-  await page.waitForURL(`${served.url}/open/`);
+  await page.waitForURL(`${web.served.url}/open/`);
   await ready(page);
   const identity = () => page.evaluate(() => ({
     title: document.title,
@@ -133,8 +121,8 @@ test('a dropped report opens on /open/ with its identity, and reloading keeps it
 test('/open/ without a document for the tab goes back to the corpus', async () => {
   const page = await freshPage();
   const before = await page.evaluate(() => history.length);
-  await page.goto(`${served.url}/open/`);
-  await page.waitForURL(`${served.url}/`);
+  await page.goto(`${web.served.url}/open/`);
+  await page.waitForURL(`${web.served.url}/`);
   await ready(page);
   assert.equal(await page.evaluate(() => sessionStorage.getItem('test-stopped')), 'No document in this tab: sent back to the corpus.');
   assert.equal(await page.evaluate(() => history.length), before + 1, 'the way back replaced /open/ in the history');
@@ -160,7 +148,7 @@ test('the next store deletes records older than 24 hours, and their tab is then 
     db.close();
     sessionStorage.setItem('dw-local-doc', 'old');
   }, fixture);
-  await page.goto(`${served.url}/open/`);
+  await page.goto(`${web.served.url}/open/`);
   await ready(page);
   assert.equal(new URL(page.url()).pathname, '/open/', 'an old record is still read until something is stored');
 
@@ -180,8 +168,8 @@ test('the next store deletes records older than 24 hours, and their tab is then 
   assert.deepEqual(keys.all.sort(), [keys.mine!, 'recent'].sort());
 
   await page.evaluate(() => sessionStorage.setItem('dw-local-doc', 'old'));
-  await page.goto(`${served.url}/open/`);
-  await page.waitForURL(`${served.url}/`);
+  await page.goto(`${web.served.url}/open/`);
+  await page.waitForURL(`${web.served.url}/`);
   await ctx.close();
 });
 
@@ -208,7 +196,7 @@ test('the area filter is stored per page slug and survives a reload', async () =
   assert.deepEqual(await state(), hidden, 'restored after a reload');
 
   await drag(page, ['dragenter:body', 'dragover:body', 'drop:body'], { file: { name: 'm.json', text: otherRepo } });
-  await page.waitForURL(`${served.url}/open/`);
+  await page.waitForURL(`${web.served.url}/open/`);
   await ready(page);
   assert.equal((await state()).count, 'Every area is drawn. Click one to hide its trails.', 'another page has its own set');
   await page.goBack();

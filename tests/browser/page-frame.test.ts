@@ -1,31 +1,19 @@
 // The frame: theme before the first paint and its toggle, the intro dialog, and the layout at four widths.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { ROOT, useServedSite } from './site-server.ts';
 
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
-before(async () => {
-  site = await buildTempSite();
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-});
-after(async () => {
-  await browser.close();
-  await served.close();
-  site.remove();
-});
+const web = useServedSite();
 
 const SHOTS = join(ROOT, 'build/screenshots');
 const ready = (page: Page) => page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
 const isDark = (page: Page) => page.evaluate(() => document.documentElement.classList.contains('dark'));
 
 async function context(options: Parameters<Browser['newContext']>[0] = {}, introSeen = true): Promise<BrowserContext> {
-  const ctx = await browser.newContext(options);
+  const ctx = await web.browser.newContext(options);
   if (introSeen) await ctx.addInitScript(() => localStorage.setItem('dw-intro-seen', '1'));
   return ctx;
 }
@@ -34,7 +22,7 @@ test('the theme follows the system preference until toggled, then the stored cho
   for (const scheme of ['light', 'dark'] as const) {
     const ctx = await context({ colorScheme: scheme });
     const page = await ctx.newPage();
-    await page.goto(served.url);
+    await page.goto(web.served.url);
     await ready(page);
     assert.equal(await isDark(page), scheme === 'dark', `nothing stored, system ${scheme}`);
     await page.click('#theme');
@@ -54,7 +42,7 @@ test('the intro shows once per profile, closes by button, Escape or backdrop, an
   const ctx = await context({ viewport: { width: 1200, height: 800 } }, false);
   const page = await ctx.newPage();
   const open = () => page.evaluate(() => (document.getElementById('intro') as HTMLDialogElement).open);
-  await page.goto(served.url);
+  await page.goto(web.served.url);
   await ready(page);
   assert.equal(await open(), true, 'first start shows the intro');
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'intro-go');
@@ -83,7 +71,7 @@ test('the layout at 1440, 1000, 760 and 400 px in both themes', async () => {
     for (const scheme of ['light', 'dark'] as const) {
       const ctx = await context({ viewport: { width, height: 900 }, colorScheme: scheme });
       const page = await ctx.newPage();
-      await page.goto(served.url);
+      await page.goto(web.served.url);
       await ready(page);
       await page.waitForTimeout(300);
       await page.screenshot({ path: join(SHOTS, `page-${width}-${scheme}.png`) });
@@ -125,7 +113,7 @@ test('the layout at 1440, 1000, 760 and 400 px in both themes', async () => {
 test('--foot follows the footer when it wraps', async () => {
   const ctx = await context({ viewport: { width: 1440, height: 900 } });
   const page = await ctx.newPage();
-  await page.goto(served.url);
+  await page.goto(web.served.url);
   await ready(page);
   const foot = () => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--foot'));
   const wide = await foot();

@@ -1,29 +1,17 @@
 // The side panels in the real page: tabs and open or shut state across reloads, the Units and Log lists at
 // each position, the hover link into the scene, the held card, its automatic pin, and folder orbits.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { type Page } from 'playwright-core';
 import { aliveAt } from '../../viewer/scene/alive.ts';
 import {
   foldingDocument, frames, holdingPointOn, loneTrail, openDocument, orbitIndex, panelsDocument, sceneState, slide, smallDocument,
 } from './panels-fixture.ts';
-import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { ROOT, useServedSite } from './site-server.ts';
 
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
-before(async () => {
-  site = await buildTempSite();
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-});
-after(async () => {
-  await browser.close();
-  await served.close();
-  site.remove();
-});
+const web = useServedSite();
 
 const big = panelsDocument();
 const small = smallDocument();
@@ -51,7 +39,7 @@ const panelState = (page: Page) => page.evaluate(() => (['left', 'right'] as con
 const statsShown = (page: Page) => page.evaluate(() => !document.getElementById('stats')!.hidden);
 
 test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and tab across a reload', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1000 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, small, { width: 1000 });
   let [left, right] = await panelState(page);
   assert.deepEqual([left.shut, left.expanded, right.shut, right.expanded], [true, 'false', true, 'false']);
   assert.deepEqual([left.label, right.label, right.active, left.active], ['Read', 'Time', 'time', 't-read']);
@@ -82,7 +70,7 @@ test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and 
   assert.equal((await panelState(page))[1].active, 'time', 'an unknown stored tab falls back to the first');
   await ctx.close();
 
-  const wide = await openDocument(browser, served.url, small, { width: 1440 });
+  const wide = await openDocument(web.browser, web.served.url, small, { width: 1440 });
   [left, right] = await panelState(wide.page);
   assert.deepEqual([left.shut, right.shut], [false, false]);
   await wide.ctx.close();
@@ -104,7 +92,7 @@ const lists = (page: Page) => page.evaluate(() => {
 });
 
 test('the Units and Log lists at positions 0, 2 and 100', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
   await pauseAt(page, 0);
   let l = await lists(page);
   assert.deepEqual([l.groups, l.rows.length, l.log.length, l.logGroups], [['No units yet.'], 0, 0, ['No commits yet.']]);
@@ -147,7 +135,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
 });
 
 test('the Units list scrolls its first hot row to the middle when it is on show', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440, height: 700 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440, height: 700 });
   await pauseAt(page, 99);
   await page.click('#right [data-tab="files"]');
   await slide(page, 'scrub', 100);
@@ -164,7 +152,7 @@ test('the Units list scrolls its first hot row to the middle when it is on show'
 });
 
 test('pointing at list rows puts their orbit or commit in focus in the scene', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, big, { width: 1440 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
   await pauseAt(page, 100);
   await page.click('#right [data-tab="files"]');
   const folder = await orbitIndex(page, 'src/engine/alpha/');
@@ -213,7 +201,7 @@ async function hold(page: Page, unit: number | number[]) {
 const UNITS = [0, 1, 2, 3, 4, 5];
 
 test('the held card names the trail, stays between the panels and the code panel, and hides 350 ms after', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1440 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, small, { width: 1440 });
   await settleAt(page, 30);
   const at = await hold(page, UNITS);
   let c = await card(page);
@@ -256,7 +244,7 @@ test('the held card names the trail, stays between the panels and the code panel
 });
 
 test('the zone around the card pins the trail while the pointer travels to it, and only the page releases its own pin', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, small, { width: 1440 });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, small, { width: 1440 });
   await settleAt(page, 30);
   const first = await hold(page, UNITS);
   let c = await card(page);
@@ -294,7 +282,7 @@ const note = (page: Page) => page.evaluate(() => ({
 
 test('folder orbits open by double-click and from the card, and fold back', async () => {
   const doc = foldingDocument();
-  const { ctx, page } = await openDocument(browser, served.url, doc, { width: 1440, shut: true });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width: 1440, shut: true });
   await settleAt(page, doc.commits.length);
   const initial = { shown: true, text: '100 orbits for 273 files: 3 of them stand for a folder. Double-click one to open it.', foldBack: false };
   assert.deepEqual(await note(page), initial);

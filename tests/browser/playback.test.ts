@@ -1,26 +1,14 @@
 // Playback in the real page: every control and key moves the position, and the footer, strip, now-card and
 // lists follow; keys typed into a field stay there; the end of history and the way back to its start.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { type Page } from 'playwright-core';
 import { frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
-import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { ROOT, useServedSite } from './site-server.ts';
 
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
-before(async () => {
-  site = await buildTempSite();
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-});
-after(async () => {
-  await browser.close();
-  await served.close();
-  site.remove();
-});
+const web = useServedSite();
 
 const doc = smallDocument();
 const N = doc.commits.length;
@@ -70,7 +58,7 @@ async function paused(page: Page) {
 }
 
 test('every control and key moves the position, and every read-out follows', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   assert.equal((await readout(page)).play, 'Pause', 'the page starts playing');
   await paused(page);
   await slide(page, 'scrub', 0);
@@ -113,7 +101,7 @@ test('every control and key moves the position, and every read-out follows', asy
 });
 
 test('speed, zoom, reset and spin', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   for (const [value, shown] of [[0.25, '0.25×'], [2.75, '2.75×'], [6, '6×'], [1, '1×']] as const) {
     await slide(page, 'speed', value);
     assert.equal(await page.textContent('#speedv'), shown);
@@ -140,7 +128,7 @@ test('speed, zoom, reset and spin', async () => {
 });
 
 test('keys typed into a text field or a slider do not drive playback', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   await paused(page);
   await slide(page, 'scrub', 5);
   await page.evaluate(() => { document.getElementById('measure')!.hidden = false; });
@@ -160,7 +148,7 @@ test('keys typed into a text field or a slider do not drive playback', async () 
 });
 
 test('scrubbing to 0 while playing stops at "empty repository"; the end of history reads Play, and Play replays', async () => {
-  const { ctx, page } = await openDocument(browser, served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   await slide(page, 'scrub', 0);
   assert.equal((await sceneState(page)).playing, false, 'the scrubber paused playback');
   await expectAt(page, 0, 'scrubbed to 0 while playing');
@@ -190,7 +178,7 @@ test('the footer at 1440, 1000, 760 and 400 px in both themes', async () => {
   mkdirSync(shots, { recursive: true });
   for (const width of [1440, 1000, 760, 400]) {
     for (const dark of [false, true]) {
-      const { ctx, page } = await openDocument(browser, served.url, doc, { width, height: 800, dark });
+      const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width, height: 800, dark });
       await paused(page);
       await slide(page, 'scrub', 12);
       const box = await page.evaluate(() => {

@@ -1,35 +1,22 @@
 // Every route of the generated site, served as the shell serves it.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser } from 'playwright-core';
-import { buildTempSite, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { useServedSite } from './site-server.ts';
 
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
 
-before(async () => {
-  site = await buildTempSite();
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
-});
-after(async () => {
-  await browser.close();
-  await served.close();
-  site.remove();
-});
+const web = useServedSite();
 
-const get = (path: string) => fetch(served.url + path);
+const get = (path: string) => fetch(web.served.url + path);
 const manifest = () => JSON.parse(readFileSync(join(import.meta.dirname, '../../assets/corpus/manifest.json'), 'utf8'));
 
 test('every route answers with its content type, and a path without content is not found', async () => {
   const slug = manifest().repositories[0].slug;
-  const built = readdirSync(join(site.dir, 'assets'));
-  const fonts = readdirSync(join(site.dir, 'fonts')).filter((f) => f.endsWith('.woff2'));
+  const built = readdirSync(join(web.site.dir, 'assets'));
+  const fonts = readdirSync(join(web.site.dir, 'fonts')).filter((f) => f.endsWith('.woff2'));
   assert.equal(fonts.length, 10);
-  const units = readdirSync(join(site.dir, 'code', slug)).length;
+  const units = readdirSync(join(web.site.dir, 'code', slug)).length;
   const cases: [string, string][] = [
     ['/', 'text/html'], [`/r/${slug}`, 'text/html'], [`/r/${slug}/`, 'text/html'], ['/open/', 'text/html'], ['/open', 'text/html'],
     [`/code/${slug}/0.json`, 'application/json'], [`/code/${slug}/${units - 1}.json`, 'application/json'],
@@ -64,9 +51,9 @@ test('the font rules name the ten files by Unicode range with swap display', asy
 
 test('each page carries its head, stage attributes, marked card and document', async () => {
   const { slug } = manifest().repositories[0];
-  const page = await browser.newPage();
+  const page = await web.browser.newPage();
   const read = async (path: string) => {
-    await page.goto(served.url + path);
+    await page.goto(web.served.url + path);
     return page.evaluate(() => ({
       title: document.title,
       description: document.querySelector('meta[name=description]')!.getAttribute('content'),
@@ -101,17 +88,17 @@ test('each page carries its head, stage attributes, marked card and document', a
 });
 
 test('the content security policy admits each page\'s own inline scripts and nothing injected', async () => {
-  const page = await browser.newPage();
+  const page = await web.browser.newPage();
   const refused: string[] = [];
   page.on('console', (m) => {
     if (/Content Security Policy/i.test(m.text())) refused.push(m.text());
   });
   const foreign: string[] = [];
   page.on('request', (r) => {
-    if (!r.url().startsWith(served.url) && !r.url().startsWith('data:')) foreign.push(r.url());
+    if (!r.url().startsWith(web.served.url) && !r.url().startsWith('data:')) foreign.push(r.url());
   });
   for (const path of ['/', `/r/${manifest().repositories[0].slug}/`]) {
-    await page.goto(served.url + path);
+    await page.goto(web.served.url + path);
     await page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
     assert.deepEqual(refused, [], `${path}: own scripts run`);
   }
