@@ -1,6 +1,8 @@
 // What the stage remembers about pointers between events and frames: the gesture under way, and the
 // pointer position, the hold and the pin, which the scene keeps in its own state record.
 
+import type { Camera } from '../scene/camera.ts';
+
 export type GestureMode = 'none' | 'orbit' | 'pan' | 'pinch';
 
 export interface Point {
@@ -8,15 +10,8 @@ export interface Point {
   y: number;
 }
 
-/** The camera fields that gestures move. */
-export interface GestureCamera {
-  yaw: number;
-  pitch: number;
-  dist: number;
-  tx: number;
-  ty: number;
-  spin: boolean;
-}
+/** The camera fields that gestures move: all of the scene's camera. */
+export type GestureCamera = Camera;
 
 export interface ClickCandidate extends Point {
   time: number;
