@@ -143,15 +143,19 @@ void diff_blobs(git_repository* repo, FileChange& change) {
 
 namespace {
 
+// Reading trees is mostly reading the pack, which libgit2 guards with locks shared by every
+// repository handle: beyond a few readers, more only wait (and spin in the kernel).
+constexpr unsigned kTreeReaders = 4;
+
 // Each worker takes a run of neighbouring commits: a commit's parent trees are then mostly the trees
 // its worker has just read.
 void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Commit>& commits,
                        std::vector<std::vector<FileChange>>& out, Stage& progress) {
-  size_t run = std::clamp<size_t>(commits.size() / (repos.size() * 8), 1, 64);
+  size_t run = std::clamp<size_t>(commits.size() / (kTreeReaders * 8), 1, 64);
   size_t runs = (commits.size() + run - 1) / run;
   std::vector<TreeChanges> readers;
   for (const RepoPtr& repo : repos) readers.emplace_back(repo.get());
-  parallel_for(runs, static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
+  parallel_for(runs, std::min<unsigned>(kTreeReaders, static_cast<unsigned>(repos.size())), [&](size_t r, unsigned w) {
     size_t end = std::min(commits.size(), (r + 1) * run);
     for (size_t i = r * run; i < end; ++i) out[i] = readers[w].of(commits[i]);
     progress.reach(std::min(commits.size() / 4, (r + 1) * run / 4));

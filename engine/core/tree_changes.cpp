@@ -91,12 +91,12 @@ void TreeChanges::both_sides(const git_tree_entry* old, const git_tree_entry* no
       compare(tree(*git_tree_entry_id(old)), tree(*git_tree_entry_id(now)), prefix + git_tree_entry_name(old) + "/");
     return;
   }
-  std::string path = prefix + git_tree_entry_name(old);
   if (!same_kind(old, now)) {
+    std::string path = prefix + git_tree_entry_name(old);
     if (is_file(old)) add(path, old, nullptr);
     if (is_file(now)) add(path, nullptr, now);
   } else if (!same_id && is_file(old) && is_file(now)) {
-    add(path, old, now);
+    add(prefix + git_tree_entry_name(old), old, now);
   }
 }
 
