@@ -50,24 +50,32 @@ ojson commit_json(const Commit& c, const CommitFigures& f, const std::vector<Uni
 
 }  // namespace
 
-ojson build_document(const MeasuredWindow& w) {
-  ojson units = ojson::array();
-  for (const Unit& u : w.table.units) units.push_back(ojson{{"id", u.id}, {"area", u.area}});
-  ojson commits = ojson::array();
+DocumentStart start_document(const MeasuredWindow& w) {
+  DocumentStart d;
+  d.units = ojson::array();
+  for (const Unit& u : w.table.units) d.units.push_back(ojson{{"id", u.id}, {"area", u.area}});
+  d.areas = areas_json(w.areas);
+  d.commits = ojson::array();
   for (size_t c = 0; c < w.commits.size(); ++c)
-    commits.push_back(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
-  std::string short_repo = short_name(w.repo);
+    d.commits.push_back(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
+  d.signature = signature(w.commits, w.figures, w.table);
+  d.validation = validation(w.repo, w.commits, w.figures, w.table, w.tally);
+  d.correction = correction(short_name(w.repo), w.tally);
+  return d;
+}
+
+ojson build_document(const MeasuredWindow& w, DocumentStart start) {
   ojson doc;
   doc["repo"] = w.repo;
-  doc["units"] = std::move(units);
-  doc["areas"] = areas_json(w.areas);
-  doc["commits"] = std::move(commits);
-  doc["signature"] = signature(w.commits, w.figures, w.table);
+  doc["units"] = std::move(start.units);
+  doc["areas"] = std::move(start.areas);
+  doc["commits"] = std::move(start.commits);
+  doc["signature"] = std::move(start.signature);
   doc["complexity"] = complexity_changes(w.table, w.code);
   doc["complexity_as_changes"] = true;
-  doc["validation"] = validation(w.repo, w.commits, w.figures, w.table, w.tally);
-  doc["quality"] = quality(short_repo, w.code);
-  doc["correction"] = correction(short_repo, w.tally);
+  doc["validation"] = std::move(start.validation);
+  doc["quality"] = quality(short_name(w.repo), w.code);
+  doc["correction"] = std::move(start.correction);
   return doc;
 }
 

@@ -21,7 +21,13 @@ struct MeasuredWindow {
   const LineTally& tally;
 };
 
-nlohmann::ordered_json build_document(const MeasuredWindow& w);
+// The parts that need no code measurements: built while the code stage runs (w.code is not read).
+struct DocumentStart {
+  nlohmann::ordered_json units, areas, commits, signature, validation, correction;
+};
+DocumentStart start_document(const MeasuredWindow& w);
+
+nlohmann::ordered_json build_document(const MeasuredWindow& w, DocumentStart start);
 
 // The part of `repo` a page shows as its short name: after the last "/" of its first word.
 std::string short_name(const std::string& repo);

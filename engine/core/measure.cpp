@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "areas.h"
 #include "code_files.h"
@@ -43,12 +44,14 @@ void measure(const MeasureOptions& options) {
   UnitTable table = build_units(diffs);
   std::vector<Area> areas = assign_areas(table);
   LineTally tally = follow_lines(repo.get(), table, 3, kStages);
-  std::vector<UnitCode> code = measure_code(options.repo_path, table, options.code_dir, 4, kStages);
   std::vector<CommitFigures> figures = figure_commits(history.window, table);
+  std::vector<UnitCode> code;
+  MeasuredWindow window{options.repo_name, history.window, table, areas, figures, code, tally};
+  std::future<DocumentStart> start = std::async(std::launch::async, [&] { return start_document(window); });
+  code = measure_code(options.repo_path, table, options.code_dir, 4, kStages);
 
   Stage report(5, kStages, "report", 1);
-  write_document(options.json_out,
-                 build_document({options.repo_name, history.window, table, areas, figures, code, tally}));
+  write_document(options.json_out, build_document(window, start.get()));
   report.finish();
 }
 

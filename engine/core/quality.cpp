@@ -1,7 +1,7 @@
 #include "quality.h"
 
+#include <algorithm>
 #include <map>
-#include <unordered_map>
 
 #include "numbers.h"
 
@@ -15,17 +15,22 @@ double duplicated_share(const std::vector<const std::vector<uint64_t>*>& files) 
     for (size_t i = 0; i < kDuplicateBlock; ++i) h = h * 0x9E3779B97F4A7C15ull + keys[at + i];
     return h;
   };
-  std::unordered_map<uint64_t, int> seen;
+  std::vector<uint64_t> blocks;  // sorted: a block is repeated when its neighbour holds the same key
   long total = 0;
   for (const auto* keys : files) {
     total += static_cast<long>(keys->size());
-    for (size_t at = 0; at + kDuplicateBlock <= keys->size(); ++at) ++seen[block_key(*keys, at)];
+    for (size_t at = 0; at + kDuplicateBlock <= keys->size(); ++at) blocks.push_back(block_key(*keys, at));
   }
+  std::sort(blocks.begin(), blocks.end());
+  auto repeated = [&](uint64_t key) {
+    auto it = std::lower_bound(blocks.begin(), blocks.end(), key);
+    return it + 1 < blocks.end() && it[1] == key;
+  };
   long duplicated = 0;
   for (const auto* keys : files) {
     std::vector<bool> marked(keys->size(), false);
     for (size_t at = 0; at + kDuplicateBlock <= keys->size(); ++at)
-      if (seen[block_key(*keys, at)] > 1)
+      if (repeated(block_key(*keys, at)))
         for (size_t i = 0; i < kDuplicateBlock; ++i) marked[at + i] = true;
     duplicated += std::count(marked.begin(), marked.end(), true);
   }
