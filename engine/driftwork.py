@@ -10,7 +10,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import webbrowser
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)  # isolated mode (-I) leaves the script's folder off the path
@@ -215,6 +214,8 @@ def main(argv):
         scratch = tempfile.mkdtemp(prefix="driftwork-")
         out = measure(opts, scratch)
         if opts["open"]:
+            import webbrowser  # only here: its import is a sizeable part of the start-up
+
             webbrowser.open("file://" + os.path.abspath(out))
         return 0
     except Failed as e:
