@@ -5,12 +5,19 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
 namespace dw {
 
-inline unsigned worker_count() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on (taskset, cpusets), which can be fewer than the machine has.
+inline unsigned worker_count() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // task(index, worker) with worker in [0, workers); the first exception stops the run and is rethrown.
 template <typename Task>
