@@ -45,7 +45,8 @@ class VersionReader {
   // False once a version is binary: the file is no unit, so the rest need no reading.
   bool read(FileChange& f) {
     BlobPtr old_blob;
-    if (f.has_old) old_blob = last_ && git_oid_equal(&last_oid_, &f.old_oid) ? std::move(last_) : lookup_blob(repo_, f.old_oid);
+    if (f.has_old && last_ && git_oid_equal(&last_oid_, &f.old_oid)) old_blob = std::move(last_);
+    else if (f.has_old) old_blob = lookup_blob(repo_, f.old_oid);
     last_.reset();
     BlobPtr new_blob;
     if (f.has_new) new_blob = lookup_blob(repo_, f.new_oid);
