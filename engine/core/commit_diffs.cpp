@@ -180,15 +180,15 @@ void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vect
   for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
   std::atomic<size_t> done{0};
   size_t commits = diffs.size(), first = commits / 4;
+  auto one_more = [&] { progress.reach(first + (commits - first) * (done.fetch_add(1) + 1) / total); };
   parallel_for(files.size(), static_cast<unsigned>(repos.size()), [&](size_t i, unsigned w) {
-    read_versions(repos[w].get(), *readers[w], files[i]);
-    size_t now = done.fetch_add(files[i].size()) + files[i].size();
-    progress.reach(first + (commits - first) * now / std::max<size_t>(total, 1));
+    read_versions(repos[w].get(), *readers[w], files[i], one_more);
   });
 }
 
 }  // namespace
 
+// The progress bar's first quarter is the tree walk, the rest the files' versions.
 std::vector<std::vector<FileChange>> diff_commits(const std::string& repo_path, const std::vector<Commit>& commits,
                                                   int stage, int stages) {
   std::vector<std::vector<FileChange>> out(commits.size());

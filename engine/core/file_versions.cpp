@@ -88,11 +88,15 @@ class VersionReader {
 
 }  // namespace
 
-void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes) {
+void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
+                   const std::function<void()>& after_each) {
   if (changes.empty()) return;
   VersionReader versions(repo, reader, rules_for_path(changes.front()->path));
-  for (FileChange* f : changes)
-    if (!versions.read(*f)) return;
+  bool reading = true;
+  for (FileChange* f : changes) {
+    reading = reading && versions.read(*f);
+    after_each();
+  }
   for (size_t i = 0; i + 1 < changes.size(); ++i)
     if (changes[i]->parsed) changes[i]->parsed->comment_only = {};
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <git2.h>
 
+#include <functional>
 #include <vector>
 
 #include "file_change.h"
@@ -18,7 +19,9 @@ inline bool too_large_to_show(const FileChange& f) {
   return f.new_size > kMaxShownBytes || f.new_lines > kMaxShownLines;
 }
 
-// `changes`: one file's changes in window order, their paths and blob ids set. Fills in the rest.
-void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes);
+// `changes`: one file's changes in window order, their paths and blob ids set. Fills in the rest,
+// calling after_each once per change (a long history must still move the progress bar).
+void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
+                   const std::function<void()>& after_each);
 
 }  // namespace dw
