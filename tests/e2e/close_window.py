@@ -4,6 +4,7 @@ that the program then ends with exit status 0. Needs an X display (run under xvf
 
 import ctypes
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,11 +62,10 @@ def ask_to_close(display, window):
     x11.XFlush(display)
 
 
-def main(program):
+def main(program, home):
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("no X display")
-    home = tempfile.mkdtemp(prefix="dw-close-")  # the program's storage stays out of the user's home
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/data", XDG_CONFIG_HOME=f"{home}/config",
                XDG_CACHE_HOME=f"{home}/cache")
     child = subprocess.Popen([program], stdin=subprocess.DEVNULL, env=env)
@@ -89,4 +89,8 @@ def main(program):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    home = tempfile.mkdtemp(prefix="dw-close-")  # the program's storage stays out of the user's home
+    try:
+        main(sys.argv[1], home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
