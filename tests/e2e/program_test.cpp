@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -327,6 +328,28 @@ TEST(Measure, TheRealEngineMeasuresARealRepository) {
   EXPECT_EQ(json::parse(read_text(entry / "meta.json"))["repo"], "tool kit");
   EXPECT_EQ(invoke("last_measurement"), "tool_kit");
   EXPECT_TRUE(invoke("code_file", "{ unit: 0 }").is_string());
+}
+
+// The web content process is started by the program after the DMA-BUF rule applied; it must inherit "1".
+TEST(Startup, TheWebProcessSeesTheDmabufRule) {
+  std::vector<std::string> seen;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = read_text(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || stat.find("(WebKitWebProces") == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent != ::getpid()) continue;
+    std::string environ = read_text(entry.path() / "environ");
+    std::replace(environ.begin(), environ.end(), '\0', '\n');
+    seen.push_back(environ);
+  }
+  ASSERT_FALSE(seen.empty()) << "no web process of this program found";
+  for (const auto& environ : seen) {
+    EXPECT_NE(("\n" + environ).find("\nWEBKIT_DISABLE_DMABUF_RENDERER=1\n"), std::string::npos);
+  }
 }
 
 TEST(Startup, WithoutADisplayItSaysWhyAndFails) {
