@@ -26,9 +26,11 @@ int run_program(int argc, char** argv) {
     g_clear_error(&error);
     return 1;
   }
-  App app;
-  g_signal_connect(app.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  app.show_start_page();
+  // Never torn down: a measurement or dialog may still be running on its own thread when the window
+  // closes, and the program ends without waiting for it.
+  auto* app = new App;
+  g_signal_connect(app->window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  app->show_start_page();
   gtk_main();
   return 0;
 }
