@@ -8,67 +8,124 @@ import os
 import random
 import subprocess
 
-LANGS = {
-    "py": ("def {n}(a, b):\n    if a > b and b:\n        return a\n    for i in range(b):\n        a += i\n    return a\n",
-           "x_{n} = {v}\n"),
-    "js": ("function {n}(a, b) {{\n  if (a > b || !b) {{ return a; }}\n  for (let i = 0; i < b; i++) {{ a += i; }}\n"
-           "  return a;\n}}\n", "const x{n} = {v};\n"),
-    "go": ("func {n}(a, b int) int {{\n\tif a > b && b != 0 {{\n\t\treturn a\n\t}}\n\tfor i := 0; i < b; i++ {{\n"
-           "\t\ta += i\n\t}}\n\treturn a\n}}\n", "var x{n} = {v}\n"),
-    "rs": ("fn {n}(a: i64, b: i64) -> i64 {{\n    if a > b && b != 0 {{ return a; }}\n    let mut s = a;\n"
-           "    for i in 0..b {{ s += i; }}\n    s\n}}\n", "const X{n}: i64 = {v};\n"),
-    "c": ("int {n}(int a, int b) {{\n  if (a > b && b) return a;\n  for (int i = 0; i < b; i++) a += i;\n"
-          "  return a;\n}}\n", "static int x{n} = {v};\n"),
-    "java": ("  int {n}(int a, int b) {{\n    if (a > b || b == 0) {{ return a; }}\n    while (b-- > 0) {{ a++; }}\n"
-             "    return a;\n  }}\n", "  int x{n} = {v};\n"),
-}
+from code_model import LANGUAGES, NOUNS, VERBS, WORDS, SourceFile, Statement, Unit, render, snake
+
 FOLDERS = ["src", "src/core", "src/net", "lib/util", "crates/engine/src", "tests", "docs", "tools"]
 
 
 class World:
+    """The files at the current commit and the random edits that move them to the next one."""
+
     def __init__(self, rng):
         self.rng, self.files, self.serial = rng, {}, 0
 
     def name(self):
         self.serial += 1
-        return f"f{self.serial}"
+        return snake(self.rng.choice(VERBS), self.rng.choice(NOUNS), self.serial)
 
-    def chunk(self, ext):
-        fn, var = LANGS[ext]
-        if self.rng.random() < 0.7:
-            return fn.format(n=self.name()).splitlines()
-        return var.format(n=self.name(), v=self.rng.randint(0, 999)).splitlines()
+    def sentence(self):
+        return " ".join(self.rng.sample(WORDS, self.rng.randint(3, 7)))
+
+    def simple(self, names, in_loop):
+        r = self.rng.random()
+        if r < 0.3 and in_loop:
+            return Statement("step")
+        if r < 0.5 and names:
+            return Statement("call", callee=self.rng.choice(names))
+        return Statement("set", value=self.rng.randint(1, 99))
+
+    def statement(self, names):
+        r, rng = self.rng.random(), self.rng
+        if r < 0.25:
+            alt = [self.simple(names, False)] if rng.random() < 0.4 else []
+            return Statement("if", rng.randint(0, 99), body=self.block(names, False), alt=alt)
+        if r < 0.45:
+            return Statement("loop", rng.randint(1, 9), body=self.block(names, True))
+        if r < 0.55:
+            return Statement("note", text=self.sentence())
+        return self.simple(names, False)
+
+    def block(self, names, in_loop):
+        return [self.simple(names, in_loop) for _ in range(self.rng.randint(1, 3))]
+
+    def unit(self, names):
+        if self.rng.random() < 0.2:
+            return Unit("const", self.name(), value=self.rng.randint(0, 999))
+        body = [self.statement(names) for _ in range(self.rng.randint(1, 5))]
+        doc = self.sentence() if self.rng.random() < 0.4 else ""
+        return Unit("fn", self.name(), body=body, doc=doc)
+
+    def units(self, count, names):
+        out = []
+        for _ in range(count):
+            out.append(u := self.unit(names))
+            if u.kind == "fn":
+                names = names + [u.name]
+        return out
 
     def new_file(self):
-        ext = self.rng.choice(list(LANGS))
+        ext = self.rng.choice(LANGUAGES)
         folder = self.rng.choice(FOLDERS)
-        path = f"{folder}/m{self.name()}.{ext if folder != 'docs' else 'md'}"
-        lines = []
-        for _ in range(self.rng.randint(3, 30)):
-            lines += self.chunk(ext) if not path.endswith(".md") else [f"Paragraph {self.name()} text."]
-        self.files[path] = lines
+        module = self.name()
+        if folder == "docs":
+            path = f"{folder}/m{module}.md"
+            self.files[path] = [f"Paragraph {self.name()} text." for _ in range(self.rng.randint(3, 30))]
+        else:
+            path = f"{folder}/{module}.{ext}"
+            classy = self.rng.random() < 0.4
+            self.files[path] = SourceFile(ext, module, classy, self.units(self.rng.randint(3, 20), []))
         return path
 
+    def text_of(self, path):
+        src = self.files[path]
+        return ("\n".join(src) + "\n").encode() if isinstance(src, list) else render(src).encode()
+
     def edit(self, path):
-        lines, rng = self.files[path], self.rng
-        ext = path.rsplit(".", 1)[1]
-        ext = ext if ext in LANGS else "py"
+        src = self.files[path]
+        if isinstance(src, list):
+            at = self.rng.randrange(len(src) + 1)
+            src[at:at] = [f"Paragraph {self.name()} text."]
+            return
+        rng, units = self.rng, src.units
         if rng.random() < 0.05:  # a large rewrite
-            keep = int(len(lines) * 0.4)
-            lines[keep:] = [l for _ in range(rng.randint(5, 25)) for l in self.chunk(ext)]
+            keep = int(len(units) * 0.4)
+            units[keep:] = self.units(rng.randint(4, 20), self.fn_names(units[:keep]))
             return
         for _ in range(rng.randint(1, 3)):
-            at = rng.randrange(len(lines) + 1)
-            r = rng.random()
-            if r < 0.45:
-                lines[at:at] = self.chunk(ext)
-            elif r < 0.7 and lines:
-                del lines[at:at + rng.randint(1, 6)]
-            elif lines:
-                i = min(at, len(lines) - 1)
-                lines[i] = lines[i].rstrip() + (" // touched" if rng.random() < 0.5 else "  ")
-        if not lines:
-            lines += self.chunk(ext)
+            self.small_edit(src)
+
+    def fn_names(self, units):
+        return [u.name for u in units if u.kind == "fn"]
+
+    def small_edit(self, src):
+        rng, units = self.rng, src.units
+        r = rng.random()
+        fns = [u for u in units if u.kind == "fn"]
+        if r < 0.12 or not fns:  # a new function or constant
+            at = rng.randrange(len(units) + 1)
+            units.insert(at, self.unit(self.fn_names(units[:at])))
+        elif r < 0.2 and len(units) > 1:  # a function or constant deleted
+            del units[rng.randrange(len(units))]
+        else:
+            self.edit_body(rng.choice(fns), self.fn_names(units))
+
+    def edit_body(self, fn, names):
+        rng, body = self.rng, fn.body
+        names = [n for n in names if n != fn.name]
+        r = rng.random()
+        if r < 0.4 or not body:
+            body.insert(rng.randrange(len(body) + 1), self.statement(names))
+        elif r < 0.6 and len(body) > 1:
+            del body[rng.randrange(len(body))]
+        elif r < 0.9:
+            st = body[rng.randrange(len(body))]
+            st.value = rng.randint(1, 99)
+            if st.body and rng.random() < 0.5:
+                st.body.insert(rng.randrange(len(st.body) + 1), self.simple(names, st.kind == "loop"))
+            if st.kind == "note":
+                st.text = self.sentence()
+        else:
+            fn.doc = "" if fn.doc and rng.random() < 0.3 else self.sentence()
 
 
 def data(payload):
@@ -82,15 +139,12 @@ def stream(commits, seed):
     for n in range(1, commits + 1):
         ops = []
 
-        def text_of(path):
-            return ("\n".join(world.files[path]) + "\n").encode()
-
         def binary():
             return bytes(rng.randrange(256) for _ in range(2000))
 
         if n == 1:
             for _ in range(1000):
-                ops.append(("M", p := world.new_file(), text_of(p)))
+                ops.append(("M", p := world.new_file(), world.text_of(p)))
             for i in range(4):
                 ops.append(("M", f"assets/image{i}.png", binary()))
         else:
@@ -98,22 +152,22 @@ def stream(commits, seed):
                 r = rng.random()
                 paths = sorted(world.files)
                 if r < 0.05:
-                    ops.append(("M", p := world.new_file(), text_of(p)))
+                    ops.append(("M", p := world.new_file(), world.text_of(p)))
                 elif r < 0.08 and len(paths) > 1000:
                     path = rng.choice(paths)
                     del world.files[path]
                     ops.append(("D", path, b""))
                 elif r < 0.10:
                     old = rng.choice(paths)
-                    new = old.rsplit("/", 1)[0] + f"/renamed{world.name()}." + old.rsplit(".", 1)[1]
+                    new = old.rsplit("/", 1)[0] + f"/renamed_{world.name()}." + old.rsplit(".", 1)[1]
                     world.files[new] = world.files.pop(old)
-                    ops += [("D", old, b""), ("M", new, text_of(new))]
+                    ops += [("D", old, b""), ("M", new, world.text_of(new))]
                 elif r < 0.105:
                     ops.append(("M", f"assets/image{rng.randint(0, 5)}.png", binary()))
                 else:
                     path = rng.choice(paths)
                     world.edit(path)
-                    ops.append(("M", path, text_of(path)))
+                    ops.append(("M", path, world.text_of(path)))
         time += rng.choice([60, 300, 900, 3600, 20000, 86400])
         msg = f"Change {n}: {'fix ' if rng.random() < 0.2 else ''}work on {len(ops)} files".encode()
         out = [b"commit refs/heads/main\n", b"mark :%d\n" % n,
