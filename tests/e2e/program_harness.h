@@ -35,6 +35,10 @@ nlohmann::json page(const std::string& body);
 // Loads a route of the site and waits for it to finish loading.
 void load(const std::string& uri);
 
+// Loads a route of the site with the intro already seen (and the theme given, or the default) and waits for
+// the page script to have set up the scene; answers {ready, dark}.
+nlohmann::json open_page(const std::string& route, const std::string& theme = "");
+
 // Writes a stand-in engine script into the resource folder (its text is Python).
 void use_engine(const std::string& python_source);
 
@@ -42,5 +46,11 @@ void use_engine(const std::string& python_source);
 void use_real_engine();
 
 fs::path library_folder();
+
+// Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
+void answer_next_chooser(const fs::path& path);
+
+// Runs git in `repo` with a fixed author and date; fails the test when git fails.
+void git(const fs::path& repo, const std::string& args);
 
 }  // namespace dw::e2e
