@@ -1,18 +1,21 @@
 // The three rules that give a compared readout its level.
 export type Level = 'ok' | 'watch' | 'high';
 
+/** Bounds like 0.3 + 0.15 land a hair off the value the document writes; twelve digits put them back. */
+const settle = (x: number) => Number(x.toPrecision(12));
+
 export const LEVEL_WORD: Readonly<Record<Level, string>> = { ok: 'usual', watch: 'check', high: 'high' };
 
 /** Higher is worse: usual up to the highest control, check up to half as far again past it. */
 export function higherIsWorse(value: number, highest: number): Level {
   if (value <= highest) return 'ok';
-  return value <= highest + Math.abs(highest) / 2 ? 'watch' : 'high';
+  return value <= settle(highest + Math.abs(highest) / 2) ? 'watch' : 'high';
 }
 
 /** Lower is worse: usual down to the lowest control, check down to two thirds of it. */
 export function lowerIsWorse(value: number, lowest: number): Level {
   if (value >= lowest) return 'ok';
-  return value >= lowest / 1.5 ? 'watch' : 'high';
+  return value >= settle(lowest / 1.5) ? 'watch' : 'high';
 }
 
 /** Paths per function against the limit of 10. */
