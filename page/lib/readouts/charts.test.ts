@@ -34,7 +34,8 @@ test('the controls’ band: along the highs, back along the lows, over the docum
   const long = overChart([0, 0, 0, 0, 0.5], [[0, 0.25], [0, 0.25], [0, 0.25]], dates);
   assert.equal(long.human, 'M0.0 48.0L75.0 48.0L150.0 48.0L150.0 64.0L75.0 64.0L0.0 64.0Z');
   assert.deepEqual([long.top, long.nowId, long.bands], ['100 %', 'over-now', []]);
-  assert.equal(overChart([0, 1], [], dates).human, null);
+  const alone = overChart([0, 1], [], dates);
+  assert.deepEqual([alone.human, alone.caption], [null, 'Share of files whose most complex function has more than 10 paths, at each commit.'], 'no band, no word of one');
 });
 
 test('now markers: on the first commit at cursors 0 and 1, on the last at the end, untouched below 2 commits', () => {

@@ -63,14 +63,15 @@ export function meanChart(m: Series, dates: Dates): Chart {
 /** The share of files over the limit, over the controls' band at the same commits. */
 export function overChart(s: Series, band: readonly (Range | null)[], dates: Dates): Chart {
   const y = (v: number) => HEIGHT - v * HEIGHT;
+  const human = bandPath(band, s.length, y);
   return {
     nowId: 'over-now',
     name: "Share of files over the NIST limit at each commit, over the human controls' range",
-    caption: 'Share of files whose most complex function has more than 10 paths, at each commit. The shaded band is the range of the four human-written controls at the same commit.',
+    caption: `Share of files whose most complex function has more than 10 paths, at each commit.${human ? ' The shaded band is the range of the four human-written controls at the same commit.' : ''}`,
     top: '100 %',
     ...dates,
     bands: [],
-    human: bandPath(band, s.length, y),
+    human,
     line: linePath(s, y),
   };
 }
