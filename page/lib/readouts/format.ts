@@ -1,8 +1,5 @@
 // Number texts of the readouts beyond the page's shared labels.
-import { roundHalfUp } from '../labels.ts';
-
-/** Products like 0.125 × 100 come out a hair under the half; twelve digits put them back on it. */
-const settle = (x: number) => Number(x.toPrecision(12));
+import { roundHalfUp, settle } from '../labels.ts';
 
 /** "+13 %" from 0.125, "-12 %" from -0.125; a negative that rounds to zero shows "0 %", exactly 0 "+0 %". */
 export function signedPercent(fraction: number): string {

@@ -1,12 +1,12 @@
 // The three rules that give a compared readout its level.
-export type Level = 'ok' | 'watch' | 'high';
+import { settle } from '../labels.ts';
 
-/** Bounds like 0.3 + 0.15 land a hair off the value the document writes; twelve digits put them back. */
-const settle = (x: number) => Number(x.toPrecision(12));
+export type Level = 'ok' | 'watch' | 'high';
 
 export const LEVEL_WORD: Readonly<Record<Level, string>> = { ok: 'usual', watch: 'check', high: 'high' };
 
-/** Higher is worse: usual up to the highest control, check up to half as far again past it. */
+/** Higher is worse: usual up to the highest control, check up to half as far again past it. Bounds like
+ * 0.3 + 0.15 land a hair off the value a document writes, so they are settled first. */
 export function higherIsWorse(value: number, highest: number): Level {
   if (value <= highest) return 'ok';
   return value <= settle(highest + Math.abs(highest) / 2) ? 'watch' : 'high';
