@@ -169,6 +169,36 @@ TEST(DesktopPanel, MeasuresThroughTheFormPlaysTheResultAndSavesIt) {
   page("sessionStorage.removeItem('test-seen');");
 }
 
+TEST(DesktopPanel, ChooseAFolderFillsTheFieldAndAFileItSavedOpens) {
+  const fs::path folder = harness().home / "repos" / "chosen one";
+  fs::create_directories(folder);
+  ASSERT_EQ(open_page("/")["ready"], true);
+  const std::string field = "document.getElementById('measure-target')";
+  page(field + ".value = 'typed';");
+  answer_next_chooser(folder);
+  EXPECT_EQ(page("document.getElementById('measure-folder').click();"
+                 "for (let i = 0; i < 400 && " + field + ".value === 'typed'; i++) await new Promise((r) => setTimeout(r, 25));"
+                 "return " + field + ".value;"), folder.string());
+  // Cancelled, the dialog leaves the field as it was.
+  answer_next_chooser({});
+  page("document.getElementById('measure-folder').click();");
+  ASSERT_TRUE(wait_until(file_chooser_showing));
+  ASSERT_TRUE(wait_until([] { return !file_chooser_showing(); }));
+  EXPECT_EQ(page("await new Promise((r) => setTimeout(r, 300)); return " + field + ".value;"), folder.string());
+
+  // A report file chosen in "Open a file it saved" opens on /open/, and is not the shell's measurement.
+  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "assets/corpus/driftwork/measurement.json"));
+  doc["repo"] = "someone/saved";
+  LoadWatch watch;
+  page("sessionStorage.setItem('dw-measured', '1');"
+       "const input = document.getElementById('measure-file'); const files = new DataTransfer();"
+       "files.items.add(new File([" + json(doc.dump()).dump() + "], 'driftwork-saved.json'));"
+       "input.files = files.files; input.dispatchEvent(new Event('change'));");
+  ASSERT_TRUE(watch.reached("/open/"));
+  EXPECT_EQ(page("return [document.title, sessionStorage.getItem('dw-measured'), document.getElementById('measure-keep').hidden];"),
+            json({"someone/saved · Driftwork", nullptr, true}));
+}
+
 TEST(DesktopPanel, AFailedMeasurementIsOneLineInTheLogAndLosesNothing) {
   use_real_engine();
   const fs::path plain = harness().home / "repos" / "no repository";

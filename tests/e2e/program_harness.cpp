@@ -123,6 +123,8 @@ static GtkWidget* visible_chooser() {
   return chooser;
 }
 
+bool file_chooser_showing() { return visible_chooser() != nullptr; }
+
 // Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
 void answer_next_chooser(const fs::path& path) {
   g_timeout_add(50, +[](gpointer data) -> gboolean {

@@ -49,6 +49,7 @@ fs::path library_folder();
 
 // Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
 void answer_next_chooser(const fs::path& path);
+bool file_chooser_showing();
 
 // Runs git in `repo` with a fixed author and date; fails the test when git fails.
 void git(const fs::path& repo, const std::string& args);
