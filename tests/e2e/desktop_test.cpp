@@ -267,9 +267,10 @@ TEST(DesktopPanel, AKeptMeasurementThatCannotBeReadSaysSoInTheLog) {
 // Runs the program itself a second time on the same library, with web storage of its own, until `done`.
 bool second_start_until(const std::function<bool()>& done) {
   const fs::path data = harness().home / "second-run";
-  fs::create_directories(data);
-  if (!fs::exists(data / "com.lowmarsh.driftwork")) {
-    fs::create_directory_symlink(library_folder().parent_path(), data / "com.lowmarsh.driftwork");
+  const fs::path shared = data / library_folder().parent_path().filename() / library_folder().filename();
+  if (!fs::exists(shared)) {
+    fs::create_directories(shared.parent_path());
+    fs::create_directory_symlink(library_folder(), shared);
   }
   gchar** env = g_get_environ();
   env = g_environ_setenv(env, "XDG_DATA_HOME", data.c_str(), TRUE);
