@@ -2,7 +2,7 @@
 import { MEASURED_KEY } from '../open-document.ts';
 import { errorText, type Bridge, type ChannelHandle } from './bridge.ts';
 import type { MeasureLog } from './measure-log.ts';
-import { readProgress } from './progress.ts';
+import { ProgressReader } from './progress.ts';
 import { setFlag } from './tab-flags.ts';
 
 export const MEASURED_UNREADABLE = 'The measurement came back in a shape this page cannot read.';
@@ -34,7 +34,6 @@ export interface MeasureDeps {
 }
 
 export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
-  let stageStart = 0;
   let running: ChannelHandle | null = null;
 
   const setBusy = (busy: boolean) => {
@@ -47,12 +46,11 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
     p.cancel.disabled = false;
   };
 
-  const onStage = (message: unknown) => {
+  const onStage = (reader: ProgressReader) => (message: unknown) => {
     const line = String(message);
-    const progress = readProgress(line, (d.now() - stageStart) / 1000);
+    const progress = reader.read(line);
     if (progress === null) {
       d.log.line(line);
-      stageStart = d.now();
       p.progress.hidden = true;
       return;
     }
@@ -66,8 +64,7 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
     d.log.show();
     d.log.clear();
     d.log.line(`measuring ${p.target.value.trim()}`);
-    stageStart = d.now();
-    const stages = new d.bridge.Channel(onStage);
+    const stages = new d.bridge.Channel(onStage(new ProgressReader(d.now)));
     setRunning(stages);
     let text: unknown;
     try {

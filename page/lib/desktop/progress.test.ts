@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readProgress } from './progress.ts';
+import { ProgressReader, readProgress } from './progress.ts';
 
 test('progress lines: the two patterns, the fraction and the time left', () => {
   // [line, seconds since the stage began, fraction and text, or null for a line that is only logged]
@@ -33,5 +33,30 @@ test('progress lines: the two patterns, the fraction and the time left', () => {
   for (const [line, seconds, want] of cases) {
     const got = readProgress(line, seconds);
     assert.deepEqual(got && [got.fraction, got.text], want, `${line} after ${seconds} s`);
+  }
+});
+
+test('the stage clock starts with the measurement and restarts with a logged line and with each new stage', () => {
+  let now = 0;
+  const reader = new ProgressReader(() => now);
+  // [milliseconds since the measurement began, line, the text shown, or null for a line that is only logged]
+  const steps: [number, string, string | null][] = [
+    [5_000, 'cloning 10%', '10 % downloaded · about 45 s left'],
+    [20_000, 'cloning 40%', '40 % downloaded · about 30 s left'],
+    [50_000, 'cloning 100%', '100 % downloaded'],
+    [51_000, '[1/4] walking 0/200', '0 of 200'],
+    [61_000, '[1/4] walking 100/200', '100 of 200 · about 10 s left'],
+    [71_000, '[1/4] walking 200/200', '200 of 200'],
+    [71_000, '[2/4] files 0/50', '0 of 50'],
+    [76_000, '[2/4] files 10/50', '10 of 50 · about 20 s left'],
+    [80_000, '[note] two files could not be read', null],
+    [90_000, '[2/4] files 25/50', '25 of 50 · about 10 s left'],
+    [100_000, '[2/4] files 40/50', '40 of 50 · about 5 s left'],
+    [200_000, '[3/4] units 100/400', '100 of 400 · about 5 s left'],
+    [230_000, '[3/4] units 200/400', '200 of 400 · about 30 s left'],
+  ];
+  for (const [at, line, want] of steps) {
+    now = at;
+    assert.equal(reader.read(line)?.text ?? null, want, `${line} at ${at} ms`);
   }
 });

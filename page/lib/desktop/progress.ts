@@ -5,6 +5,8 @@ const STAGE = /^\[\d\/\d\] \S+ (\d+)\/(\d+)$/;
 const CLONE = /^cloning (\d+)%$/;
 
 export interface Progress {
+  /** Which stage the line reports on: its counter and word, or the clone. */
+  stage: string;
   fraction: number;
   text: string;
 }
@@ -27,5 +29,33 @@ export function readProgress(line: string, elapsedSeconds: number): Progress | n
   const fraction = total === 0 ? 0 : done / total;
   const suffix = timeLeft(fraction, elapsedSeconds);
   const text = stage ? `${countLabel(done)} of ${countLabel(total)}${suffix}` : `${countLabel(done)} % downloaded${suffix}`;
-  return { fraction, text };
+  return { stage: stage ? line.slice(0, line.lastIndexOf(' ')) : 'cloning', fraction, text };
+}
+
+/**
+ * Reads a measurement's lines against the stage clock, which starts with the measurement. It restarts with
+ * every line that is only logged and when a line names a stage other than the one before, so that each
+ * estimate speaks of the stage under way rather than of the stages already done.
+ */
+export class ProgressReader {
+  private start: number;
+  private stage: string | null = null;
+
+  /** `now` in milliseconds. */
+  constructor(private readonly now: () => number) {
+    this.start = now();
+  }
+
+  read(line: string): Progress | null {
+    const progress = readProgress(line, (this.now() - this.start) / 1000);
+    if (progress === null) {
+      this.start = this.now();
+      return null;
+    }
+    const previous = this.stage;
+    this.stage = progress.stage;
+    if (previous === null || previous === progress.stage) return progress;
+    this.start = this.now();
+    return readProgress(line, 0);
+  }
 }
