@@ -203,6 +203,6 @@ test('the area filter is stored per page slug and survives a reload', async () =
   await ready(page);
   await page.evaluate(() => document.getElementById('areas-all')!.click());
   assert.equal((await state()).all, false);
-  assert.equal(await page.evaluate(() => localStorage.getItem('dw-hidden-driftwork')), '[]');
+  assert.equal(await page.evaluate(() => localStorage.getItem(`dw-hidden-${document.getElementById('stage')!.dataset.slug}`)), '[]');
   await ctx.close();
 });
