@@ -92,13 +92,13 @@ const CHANNELS: [name: string, glyph: string, description: string][] = [
   ['Bead ring', oval(14, 10, 4.5, 4.5, TEAL) + `<circle cx="14" cy="10" r="7.5" fill="none" stroke="${GREEN}" stroke-width="1.6"/>`, 'the commit changed code and tests together'],
   ['Bead and orbit colour', dot(4, 10, 3, TEAL) + dot(11, 10, 3, GREEN) + dot(18, 10, 3, GOLD) + dot(24.5, 10, 2.2, BROWN), 'the area: code, tests, docs or tooling (Colour tab)'],
   ['Orbit radius', '<ellipse class="s" cx="14" cy="10" rx="4" ry="2"/><ellipse class="s" cx="14" cy="10" rx="8.5" ry="4.5"/><ellipse class="s" cx="14" cy="10" rx="13" ry="7"/>', 'the area too: each one has its own ring'],
-  ['Ribbon thickness', '<path class="s" d="M1 16Q7 3 13 12"/><path class="s" stroke-width="3.5" d="M15 16Q21 3 27 12"/>', 'lines in the unit now'],
+  ['Ribbon thickness', '<path class="s" d="M1 16Q7 3 13 12"/><path class="s thick" d="M15 16Q21 3 27 12"/>', 'lines in the unit now'],
   ['Tail length', '<path class="s tail" d="M7 6H12M3 14H20"/>' + dot(13.5, 6, 2.2, TEAL) + dot(21.5, 14, 2.2, TEAL), 'how long the unit has existed, 0–128 commits'],
   ['Orbital speed', '<path class="s" d="M4 15A11 8 0 0 1 21 6"/><path class="fill" d="M24 4.5L19 4.2L21.4 8.6Z"/>', 'how often the unit was touched in the last 20 commits; an untouched one drifts slowly'],
   ['Wave', '<path class="s" d="M1 10Q5.5 4 10 10T19 10T28 10"/>', 'how much of the unit is being redone instead of added to'],
   ['Ripple', '<path class="s" d="M1 12L4 8L7 12L10 8L13 12L16 8L19 12L22 8L25 12L27 9"/>', 'the last edit was scattered over many spots in the file'],
   ['Knot size and colour', dot(6, 10, 2.4, SLATE) + '<circle class="del" cx="19" cy="10" r="3.6"/><circle class="s del" cx="19" cy="10" r="7"/>', 'the most complex function in the unit, from 8 to 40 paths; a halo over 10'],
-  ['Outer ring', '<circle class="s" cx="14" cy="10" r="8"/><path class="s" d="M14 0.5V4"/><path class="s" stroke-width="3" d="M20.9 6A8 8 0 0 1 18 16.9"/>', 'the hour of day the commits landed in, 0h at the top: a wider arc, more commits'],
+  ['Outer ring', '<circle class="s" cx="14" cy="10" r="8"/><path class="s" d="M14 0.5V4"/><path class="s thick" d="M20.9 6A8 8 0 0 1 18 16.9"/>', 'the hour of day the commits landed in, 0h at the top: a wider arc, more commits'],
 ];
 
 const NOTE = 'Three of these are only partially expressive: bead grey, ripple frequency and orbital speed. Orbital speed shows whether a unit is still moving. It does not show how fast.';
