@@ -33,7 +33,7 @@ try {
   const root = resolve(fileURLToPath(new URL('..', import.meta.url)));
   const { buildSite } = await tsImport('./site/build.ts', import.meta.url);
   const done = await buildSite({
-    root, corpus: opt.corpus && resolve(opt.corpus), out: resolve(opt.out), csp: resolve(opt.csp),
+    root, manifest: opt.corpus && resolve(opt.corpus), out: resolve(opt.out), csp: resolve(opt.csp),
     resources: resolve(opt.resources), version: opt.version,
   });
   console.log(controlsLog(done.controls, done.controlSlugs));

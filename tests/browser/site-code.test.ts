@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { decodeCodeSnapshots } from '../../data/code-snapshot.ts';
 import { CODE_CORPUS, useServedSite } from './site-server.ts';
 
-const web = useServedSite(CODE_CORPUS);
+const web = useServedSite(() => CODE_CORPUS);
 
 test('code snapshot files are served for the repository that has them, and not found elsewhere', async () => {
   const get = (path: string) => fetch(web.served.url + path);

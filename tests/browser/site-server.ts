@@ -28,12 +28,12 @@ export function startDocumentPath(): string {
 }
 
 /** Builds from the shipped corpus, or from the corpus manifest given. */
-export async function buildTempSite(corpus?: string): Promise<BuiltSite> {
+export async function buildTempSite(manifest?: string): Promise<BuiltSite> {
   const tmp = mkdtempSync(join(tmpdir(), 'dw-site-'));
   const dir = join(tmp, 'site');
   const cspPath = join(tmp, 'csp.json');
   const resources = join(tmp, 'resources');
-  await buildSite({ root: ROOT, corpus, out: dir, csp: cspPath, resources, version: '0.0.0-test' });
+  await buildSite({ root: ROOT, manifest, out: dir, csp: cspPath, resources, version: '0.0.0-test' });
   return { dir, resources, csp: JSON.parse(readFileSync(cspPath, 'utf8')), remove: () => rmSync(tmp, { recursive: true, force: true }) };
 }
 
@@ -44,10 +44,11 @@ export interface SiteSession {
 }
 
 /** For one test file: builds and serves the site and starts chromium before its tests, and closes all after. */
-export function useServedSite(corpus?: string): SiteSession {
+/** `manifest` names the corpus to build from once the tests start (the shipped one when not given). */
+export function useServedSite(manifest?: () => string): SiteSession {
   const session = {} as SiteSession;
   before(async () => {
-    session.site = await buildTempSite(corpus);
+    session.site = await buildTempSite(manifest?.());
     session.served = await serveSite(session.site);
     session.browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   });

@@ -14,12 +14,12 @@ import { viewerRoutes } from './routes.ts';
 
 export interface BuildOptions {
   root: string;
-  /** The corpus manifest to build from; the shipped assets/corpus/manifest.json when not given. */
-  corpus?: string;
   out: string;
   csp: string;
   resources: string;
   version: string;
+  /** The corpus manifest to build from; the shipped assets/corpus/manifest.json when not given. */
+  manifest?: string;
 }
 
 const BUILD_FOLDER = 'assets';
@@ -39,7 +39,7 @@ export interface Built {
 
 export async function buildSite(opt: BuildOptions): Promise<Built> {
   const { root, out } = opt;
-  const repos = readCorpus(opt.corpus ?? join(root, 'assets/corpus/manifest.json'));
+  const repos = readCorpus(opt.manifest ?? join(root, 'assets/corpus/manifest.json'));
   const start = startRepo(repos);
   const controls = controlRanges(repos);
   const bundle = await bundlePage(root);
