@@ -187,7 +187,7 @@ TEST(DesktopPanel, ChooseAFolderFillsTheFieldAndAFileItSavedOpens) {
   EXPECT_EQ(page("await new Promise((r) => setTimeout(r, 300)); return " + field + ".value;"), folder.string());
 
   // A report file chosen in "Open a file it saved" opens on /open/, and is not the shell's measurement.
-  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "assets/corpus/driftwork/measurement.json"));
+  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "tests/fixtures/corpus/quill.json"));
   doc["repo"] = "someone/saved";
   LoadWatch watch;
   page("sessionStorage.setItem('dw-measured', '1');"
@@ -351,7 +351,7 @@ TEST(DesktopPanel, TheLastMeasurementReopensAtTheNextStartAndIsRemovedWithTwoCli
 
 TEST(DesktopPanel, LinksToTheCodeHostOpenInTheBrowserAndTheWindowStays) {
   // A kept measurement of an owner/name repository, so that its page links to the code host.
-  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "assets/corpus/driftwork/measurement.json"));
+  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "tests/fixtures/corpus/quill.json"));
   doc["repo"] = "octo/kit";
   fs::create_directories(library_folder() / "octo_kit");
   std::ofstream(library_folder() / "octo_kit/measurement.json") << doc.dump();
