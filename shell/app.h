@@ -5,6 +5,7 @@
 #include "bridge/main_queue.h"
 #include "last_state.h"
 #include "site/embedded_site.h"
+#include "update/update_service.h"
 #include "window/app_window.h"
 #include "window/dialogs.h"
 
@@ -28,6 +29,7 @@ class App {
   EmbeddedSite site_;
   AppWindow window_;
   Dialogs dialogs_;
+  UpdateService update_;
   Bridge bridge_;
 };
 
