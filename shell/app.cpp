@@ -6,7 +6,6 @@
 #include "platform/startup_env.h"
 #include "settings.h"
 #include "update/restart.h"
-#include "update/update_settings.h"
 
 namespace dw {
 
@@ -21,10 +20,10 @@ UpdateService::Restart restart_this_program() {
 
 }  // namespace
 
-App::App()
+App::App(UpdateSettings update)
     : window_(create_app_window(site_)),
       dialogs_(window_.window, main_),
-      update_(default_update_settings(), restart_this_program()),
+      update_(std::move(update), restart_this_program()),
       bridge_(window_.view, main_) {
   bridge_.install(program_commands(last_, dialogs_, update_));
   update_.start_check();

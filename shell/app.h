@@ -6,6 +6,7 @@
 #include "last_state.h"
 #include "site/embedded_site.h"
 #include "update/update_service.h"
+#include "update/update_settings.h"
 #include "window/app_window.h"
 #include "window/dialogs.h"
 
@@ -13,8 +14,9 @@ namespace dw {
 
 class App {
  public:
-  // Expects the toolkit initialised. Builds the window and its bridge; the start page is not loaded yet.
-  App();
+  // Expects the toolkit initialised. Builds the window and its bridge and starts the update check; the
+  // start page is not loaded yet.
+  explicit App(UpdateSettings update = default_update_settings());
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
