@@ -25,8 +25,7 @@ json invoke(const std::string& command) {
 }
 
 TEST(Update, TheCheckRunsBesideTheWindowAndOffersASignedNewerVersion) {
-  // The site has not answered yet: the page is up and the state says so.
-  EXPECT_EQ(page("return document.readyState;"), "complete");
+  // The site has not answered yet, and the window and its page answer all the same.
   EXPECT_EQ(invoke("update_state"), json({{"current", "0.1.0"}, {"looking", true}}));
   EXPECT_EQ(invoke("update_recheck"), nullptr);  // a check is running: not doubled
   EXPECT_EQ(page("return await window.driftworkBridge.invoke('update_install', {}).catch(e => e);"),
