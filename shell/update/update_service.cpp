@@ -10,6 +10,18 @@
 
 namespace dw {
 
+namespace {
+
+// Diagnostics are single lines; a line break in a manifest's address must not start a line of its own.
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
 struct UpdateService::Core {
   UpdateSettings settings;
   Restart restart;
@@ -52,7 +64,7 @@ UpdateService::UpdateService(UpdateSettings settings, Restart restart, Diagnosti
     : core_(std::make_shared<Core>()) {
   core_->settings = std::move(settings);
   core_->restart = std::move(restart);
-  core_->diagnostics = std::move(diagnostics);
+  core_->diagnostics = [write = std::move(diagnostics)](const std::string& line) { write(one_line(line)); };
 }
 
 void UpdateService::write_to_standard_error(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
