@@ -40,8 +40,9 @@ void set_body(SoupServerMessage* message, unsigned status, const Bytes& body) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer() {
-  thread_ = std::thread([this] { run(); });
+LoopbackServer::LoopbackServer(const std::string& tls_pem) {
+  if (!tls_pem.empty()) scheme_ = "https";
+  thread_ = std::thread([this, tls_pem] { run(tls_pem); });
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return started_; });
   if (port_ == 0) {
@@ -56,15 +57,19 @@ LoopbackServer::~LoopbackServer() {
   thread_.join();
 }
 
-void LoopbackServer::run() {
+void LoopbackServer::run(const std::string& tls_pem) {
   context_ = g_main_context_new();
   g_main_context_push_thread_default(context_);
   loop_ = g_main_loop_new(context_, FALSE);
-  SoupServer* server = soup_server_new(nullptr, nullptr);
-  soup_server_add_handler(server, nullptr, &LoopbackServer::on_request, this, nullptr);
   GError* error = nullptr;
+  GTlsCertificate* certificate = tls_pem.empty() ? nullptr : g_tls_certificate_new_from_file(tls_pem.c_str(), &error);
+  SoupServer* server = soup_server_new("tls-certificate", certificate, nullptr);
+  if (certificate) g_object_unref(certificate);
+  soup_server_add_handler(server, nullptr, &LoopbackServer::on_request, this, nullptr);
   unsigned port = 0;
-  if (soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+  const auto options = static_cast<SoupServerListenOptions>(SOUP_SERVER_LISTEN_IPV4_ONLY |
+                                                            (tls_pem.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS));
+  if ((tls_pem.empty() || certificate) && soup_server_listen_local(server, 0, options, &error)) {
     GSList* uris = soup_server_get_uris(server);
     port = static_cast<unsigned>(g_uri_get_port(static_cast<GUri*>(uris->data)));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
@@ -96,7 +101,7 @@ void LoopbackServer::run() {
 }
 
 std::string LoopbackServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void LoopbackServer::serve(const std::string& path, const std::string& body, unsigned status) {

@@ -20,7 +20,8 @@ namespace dw::testing {
 
 class LoopbackServer {
  public:
-  LoopbackServer();
+  // With `tls_pem` (a file holding a certificate and its key) it speaks HTTPS.
+  explicit LoopbackServer(const std::string& tls_pem = "");
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -50,7 +51,7 @@ class LoopbackServer {
     Bytes body;
   };
 
-  void run();
+  void run(const std::string& tls_pem);
   static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, void* self);
   void answer(SoupServerMessage* message, const std::string& path);
 
@@ -60,6 +61,7 @@ class LoopbackServer {
   std::map<std::string, int> counts_;
   std::map<std::string, std::vector<SoupServerMessage*>> held_;
   unsigned port_ = 0;
+  std::string scheme_ = "http";
   bool started_ = false;
 
   GMainContext* context_ = nullptr;

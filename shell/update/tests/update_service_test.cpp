@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -217,6 +218,27 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
     }
     EXPECT_FALSE(installer->ran()) << "nothing is installed by a check";
   }
+}
+
+// HTTPS is checked as usual: a site whose certificate nothing vouches for gets no further than the check.
+TEST_F(UpdateServiceTest, RefusesASiteWhoseCertificateIsNotTrusted) {
+  testing::TempFolder dir;
+  const auto pem = dir.path() / "site.pem";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj "
+                         "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + pem.string() + " -out " +
+                         pem.string() + ".crt 2>/dev/null && cat " + pem.string() + ".crt >> " + pem.string())
+                            .c_str()),
+            0);
+  testing::LoopbackServer tls_site(pem.string());
+  tls_site.serve(kManifestPath, manifest("0.2.0", tls_site.url("/p.deb"), signer.sign(bytes_of("p"))));
+  tls_site.serve("/p.deb", bytes_of("p"));
+  UpdateSettings s = settings();
+  s.endpoint = tls_site.url(kManifestPath);
+  service(s).start_check();
+  EXPECT_EQ(settle(), kFailed);
+  ASSERT_EQ(diagnostics.lines().size(), 1u);
+  EXPECT_EQ(diagnostics.lines()[0], "update check: " + s.endpoint + ": Unacceptable TLS certificate");
+  EXPECT_EQ(tls_site.requests(kManifestPath), 0);
 }
 
 TEST_F(UpdateServiceTest, ShowsTheVersionWhileItsPackageDownloads) {
