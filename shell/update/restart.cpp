@@ -7,6 +7,17 @@
 
 namespace dw {
 
+namespace {
+
+gboolean run_once(gpointer fn) {
+  (*static_cast<std::function<void()>*>(fn))();
+  return G_SOURCE_REMOVE;
+}
+
+void drop(gpointer fn) { delete static_cast<std::function<void()>*>(fn); }
+
+}  // namespace
+
 void restart_program(const std::filesystem::path& program, std::function<void()> quit) {
   const std::string path = program.string();
   gchar* argv[] = {const_cast<gchar*>(path.c_str()), nullptr};
@@ -16,10 +27,7 @@ void restart_program(const std::filesystem::path& program, std::function<void()>
     std::fprintf(stderr, "update install: %s could not be started again: %s\n", path.c_str(), failure->message);
     g_clear_error(&failure);
   }
-  auto* task = new std::function<void()>(std::move(quit));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean { (*static_cast<std::function<void()>*>(data))(); return G_SOURCE_REMOVE; },
-      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, new std::function<void()>(std::move(quit)), drop);
 }
 
 }  // namespace dw
