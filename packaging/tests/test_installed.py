@@ -111,6 +111,19 @@ class BuildTree(unittest.TestCase, MeasureCommand):
     def test_measure_command_beside_the_program(self):
         self.check_measures(os.path.join(BUILD, "driftwork-measure"))
 
+    def test_opens_the_report_unless_told_not_to(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            repo, opened = os.path.join(tmp, "r"), os.path.join(tmp, "opened")
+            make_repo(repo, commits=1)
+            browser = os.path.join(tmp, "browser")
+            with open(browser, "w") as f:
+                f.write(f"#!/bin/sh\necho \"$1\" >> '{opened}'\n")
+            os.chmod(browser, 0o755)
+            done = run([os.path.join(BUILD, "driftwork-measure"), repo], cwd=tmp, env=dict(os.environ, BROWSER=browser))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(opened) as f:
+                self.assertEqual(f.read(), "file://" + os.path.join(tmp, "driftwork-r.html") + "\n")
+
 
 class InstalledLayout(unittest.TestCase, MeasureCommand):
     @classmethod
