@@ -72,7 +72,7 @@ class UpdateServiceTest : public ::testing::Test {
     s.endpoint = server.url(kManifestPath);
     s.public_key = signer.public_key();
     s.target = "linux-x86_64";
-    s.limits.timeout_seconds = 1;
+    s.limits.timeout_seconds = 60;  // a loaded machine still answers in time; the stall cases shorten it
     s.installer = installer->command();
     return s;
   }
@@ -135,6 +135,7 @@ TEST_F(UpdateServiceTest, IsLookingBeforeTheFirstCheckEnds) {
 TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
   const testing::SigningKey stranger;
   const std::string endpoint = server.url(kManifestPath);
+  const auto stalls_after_a_second = [](UpdateSettings& s) { s.limits.timeout_seconds = 1; };
   struct Case {
     std::string what;
     std::function<void()> arrange;
@@ -185,10 +186,12 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a missing package (404)",
        [&] { server.serve(kManifestPath, manifest("0.2.0", server.url("/gone.deb"), signer.sign(bytes_of("x")))); },
        kFailed, "update download: " + server.url("/gone.deb") + ": the site answered 404 Not Found"},
-      {"a stalled manifest", [&] { server.stall(kManifestPath); }, kFailed, "update check: " + endpoint + ": Socket I/O timed out"},
+      {"a stalled manifest", [&] { server.stall(kManifestPath); }, kFailed,
+       "update check: " + endpoint + ": Socket I/O timed out", stalls_after_a_second},
       {"a stalled package",
        [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out"},
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out",
+       stalls_after_a_second},
       {"a closed port", [] {}, kFailed, "update check: http://127.0.0.1:",
        [](UpdateSettings& s) { s.endpoint = "http://127.0.0.1:" + std::to_string(closed_port()) + kManifestPath; }},
       {"a malformed built-in key", [&] { offer("0.2.0"); }, kFailed,
