@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "minisign.h"
+#include "bytes.h"
 
 namespace dw {
 

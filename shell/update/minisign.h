@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "bytes.h"
 
 namespace dw {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct PublicKey {
   std::array<std::uint8_t, 8> id;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "minisign.h"
+#include "bytes.h"
 
 namespace dw {
 

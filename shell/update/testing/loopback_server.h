@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "minisign.h"
+#include "bytes.h"
 
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
