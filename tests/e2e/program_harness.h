@@ -54,4 +54,7 @@ bool file_chooser_showing();
 // Runs git in `repo` with a fixed author and date; fails the test when git fails.
 void git(const fs::path& repo, const std::string& args);
 
+// The program's update settings under test: a loopback site and a key of the tests' own.
+UpdateSettings update_settings_for_tests();
+
 }  // namespace dw::e2e
