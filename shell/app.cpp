@@ -5,11 +5,13 @@
 #include "commands.h"
 #include "platform/startup_env.h"
 #include "settings.h"
+#include "window/downloads.h"
 
 namespace dw {
 
 App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
   bridge_.install(program_commands(last_, dialogs_));
+  save_downloads(window_.view);
 }
 
 void App::show_start_page() {
