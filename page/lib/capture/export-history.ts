@@ -31,6 +31,8 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   let finished = false;
   try {
     scene.restart();
+    // The first commit gets its whole time, whatever was left over from the playback before.
+    scene.core.state.acc = 0;
     let held = 0;
     for (let frame = 0; held < END_HOLD_FRAMES; frame++) {
       if (run.cancelled()) return null;
