@@ -133,8 +133,10 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     parts.rec.disabled = true;
     const composer = createComposer(page, parts.sources, overlay, true);
     const name = `driftwork-${context.slug}.${format.ext}`;
+    const spent = { scene: 0, compose: 0, encode: 0 };
+    (globalThis as { driftworkExport?: unknown }).driftworkExport = spent;
     void exportHistory({
-      scene: context.scene, composer, format, cancelled: () => cancelled,
+      scene: context.scene, composer, format, cancelled: () => cancelled, spent,
       progress: (k, n) => notice(parts, context, `Exporting: commit ${k} of ${n} · ${Math.floor((100 * k) / Math.max(1, n))} %`, null),
     }).then((done) => {
       if (done === null) {

@@ -14,6 +14,8 @@ export interface ExportRun {
   format: CodecsFormat;
   progress: (k: number, n: number) => void;
   cancelled: () => boolean;
+  /** Milliseconds spent per phase, added up over the run, for the benchmark. */
+  spent?: { scene: number; compose: number; encode: number };
 }
 
 export interface Exported {
@@ -36,9 +38,17 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
     let held = 0;
     for (let frame = 0; held < END_HOLD_FRAMES; frame++) {
       if (run.cancelled()) return null;
+      const t0 = performance.now();
       driver.advance(frame === 0 ? 0 : 1 / FRAME_RATE);
+      const t1 = performance.now();
       composer.draw();
+      const t2 = performance.now();
       await writer.add(frame / FRAME_RATE);
+      if (run.spent) {
+        run.spent.scene += t1 - t0;
+        run.spent.compose += t2 - t1;
+        run.spent.encode += performance.now() - t2;
+      }
       if (scene.core.state.k >= scene.N) held += 1;
       if (frame % YIELD_EVERY === 0) {
         run.progress(scene.core.state.k, scene.N);
