@@ -1,5 +1,5 @@
 // Export benchmark: the whole history of a document exported frame-exact in chromium, against its play time.
-//   node --import tsx bench/capture/run.ts [--doc path/to/document.json] [--width 1280 --height 800] [--speed 1]
+//   node --import tsx bench/capture/run.ts [--doc path/to/document.json | --commits 172] [--width 1280 --height 800] [--speed 1]
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
@@ -11,10 +11,10 @@ import type { MeasurementDocument } from '../../data/document/types.ts';
 const { values } = parseArgs({
   options: {
     doc: { type: 'string' }, width: { type: 'string', default: '1280' }, height: { type: 'string', default: '800' },
-    speed: { type: 'string', default: '1' },
+    speed: { type: 'string', default: '1' }, commits: { type: 'string', default: '172' },
   },
 });
-const doc: MeasurementDocument = values.doc ? JSON.parse(readFileSync(values.doc, 'utf8')) : generateDocument(172);
+const doc: MeasurementDocument = values.doc ? JSON.parse(readFileSync(values.doc, 'utf8')) : generateDocument(Number(values.commits));
 const speed = Number(values.speed);
 const site = await buildTempSite();
 const served = await serveSite(site);

@@ -17,7 +17,8 @@ export function createComposer(doc: Document, sources: readonly HTMLCanvasElemen
   canvas.setAttribute('aria-hidden', 'true');
   Object.assign(canvas.style, { position: 'fixed', left: '-20000px', top: '0', pointerEvents: 'none' });
   doc.body.append(canvas);
-  const ctx = canvas.getContext('2d')!;
+  // A canvas in memory: the browser reads the WebGL layer back once per frame instead of compositing on the GPU.
+  const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
   const value = sources[0];
   const side = (n: number) => (even ? Math.max(2, Math.floor(n / 2) * 2) : Math.max(1, Math.round(n)));
 
