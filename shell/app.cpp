@@ -5,16 +5,8 @@
 #include "commands.h"
 #include "platform/startup_env.h"
 #include "settings.h"
-<<<<<<< HEAD
-#include "window/downloads.h"
-
-namespace dw {
-
-App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
-  bridge_.install(program_commands(last_, dialogs_));
-  save_downloads(window_.view);
-=======
 #include "update/restart.h"
+#include "window/downloads.h"
 
 namespace dw {
 
@@ -36,7 +28,7 @@ App::App(UpdateSettings update)
       bridge_(window_.view, main_) {
   bridge_.install(program_commands(last_, dialogs_, update_));
   update_.start_check();
->>>>>>> main
+  save_downloads(window_.view);
 }
 
 void App::show_start_page() {
