@@ -6,6 +6,7 @@
 #include "platform/startup_env.h"
 #include "settings.h"
 #include "update/restart.h"
+#include "window/downloads.h"
 
 namespace dw {
 
@@ -27,6 +28,7 @@ App::App(UpdateSettings update)
       bridge_(window_.view, main_) {
   bridge_.install(program_commands(last_, dialogs_, update_));
   update_.start_check();
+  save_downloads(window_.view);
 }
 
 void App::show_start_page() {
