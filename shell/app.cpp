@@ -1,15 +1,25 @@
 #include "app.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "commands.h"
+#include "library/tidy_library.h"
 #include "platform/startup_env.h"
 #include "settings.h"
 
 namespace dw {
 
 App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
-  bridge_.install(program_commands(last_, dialogs_));
+  // What an earlier run left half done is put right without holding up the window.
+  std::thread(tidy_user_library).detach();
+  bridge_.install(program_commands(last_, dialogs_, running_));
+  g_signal_connect(window_.window, "destroy", G_CALLBACK(on_destroy), this);
+}
+
+void App::on_destroy(GtkWidget*, gpointer self) {
+  // No engine outlives the window, and none leaves its work behind.
+  static_cast<App*>(self)->running_.end_all(std::chrono::seconds(3));
 }
 
 void App::show_start_page() {
