@@ -1,6 +1,7 @@
 """Every failure a user can cause ends with a non-zero exit and one plain sentence as the last line on
 standard error, leaves the measured folder untouched and leaves no clone behind."""
 
+import fcntl
 import os
 import subprocess
 import unittest
@@ -61,6 +62,17 @@ class Failures(EngineCase):
         for extra, said in cases:
             with self.subTest(extra=extra):
                 self.assertEqual(self.failure(repo.path, *extra), said)
+
+    def test_scratch_folders_of_killed_runs_are_removed_by_the_next_run(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        for name in ("driftwork-scratch-killed", "driftwork-scratch-running", "driftwork-notes"):
+            os.makedirs(os.path.join(self.tmp, name, "repo.git"))
+        running = os.open(os.path.join(self.tmp, "driftwork-scratch-running"), os.O_RDONLY)
+        self.addCleanup(os.close, running)
+        fcntl.flock(running, fcntl.LOCK_EX)
+        self.measure(repo.path)
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["driftwork-notes", "driftwork-scratch-running"])
 
     def test_measured_folder_is_left_unchanged(self):
         repo = self.repo()
