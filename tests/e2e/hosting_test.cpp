@@ -80,14 +80,10 @@ TEST(Hosting, ThePagesStorageLivesUnderTheProgramsIdentifierWhateverTheExecutabl
     return false;
   };
   EXPECT_TRUE(wait_until(holds_storage, std::chrono::seconds(30)));
-  // The test executable's own name would have been the folder before.
-  std::vector<std::string> others;
-  for (const auto& item : fs::directory_iterator(data)) {
-    const std::string name = item.path().filename().string();
-    if (name != "com.lowmarsh.driftwork" && name != "applications") others.push_back(name);
-  }
-  EXPECT_EQ(others, std::vector<std::string>{});
-  EXPECT_FALSE(fs::exists(harness().home / "cache" / "program_e2e"));
+  // Named after the executable, as before, a renamed copy would lose the user's settings.
+  EXPECT_FALSE(fs::exists(data / g_get_prgname()));
+  EXPECT_FALSE(fs::exists(harness().home / "cache" / g_get_prgname()));
+  EXPECT_TRUE(fs::is_directory(harness().home / "cache" / "com.lowmarsh.driftwork"));
 }
 
 }  // namespace
