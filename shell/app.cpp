@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "library/tidy_library.h"
+#include "platform/command_line.h"
 #include "platform/startup_env.h"
 #include "settings.h"
 
@@ -28,6 +29,7 @@ void App::show_start_page() {
 }
 
 int run_program(int argc, char** argv) {
+  if (auto status = answer_command_line(argc, argv)) return *status;
   apply_dmabuf_rule();
   GError* error = nullptr;
   if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
