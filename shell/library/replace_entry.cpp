@@ -7,8 +7,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAsidePrefix = ".replaced-";
-
 bool present(const fs::path& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
@@ -16,7 +14,7 @@ bool present(const fs::path& path) {
 
 }  // namespace
 
-fs::path aside_folder(const fs::path& library, const std::string& key) { return library / (kAsidePrefix + key); }
+fs::path aside_folder(const fs::path& library, const std::string& key) { return library / (std::string(kAsidePrefix) + key); }
 
 void finish_replacement(const fs::path& library, const std::string& key) {
   const fs::path aside = aside_folder(library, key);

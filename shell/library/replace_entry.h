@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace dw {
 
-// Where an old entry waits while its replacement moves in; a dot-name, so never listed or opened.
+// Where an old entry waits while its replacement moves in: {prefix}{key}, a dot-name, so never listed or opened.
+inline constexpr std::string_view kAsidePrefix = ".replaced-";
 std::filesystem::path aside_folder(const std::filesystem::path& library, const std::string& key);
 
 // Called after each step of a replacement (1: old entry set aside, 2: new one in); lets tests stop there.

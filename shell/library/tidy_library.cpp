@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kAsidePrefix = ".replaced-";
-constexpr std::string_view kWorkPrefix = ".measuring-";
-
 std::vector<std::string> names_in(const fs::path& library) {
   std::vector<std::string> names;
   std::error_code failure;
@@ -43,7 +40,7 @@ void tidy_library(const fs::path& library) {
     }
   }
   for (const auto& name : names_in(library)) {
-    if (name.starts_with(kWorkPrefix)) remove_if_abandoned(library / name);
+    if (name.starts_with(kWorkFolderPrefix)) remove_if_abandoned(library / name);
   }
 }
 

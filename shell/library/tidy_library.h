@@ -2,8 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace dw {
+
+// The names of running measurements' folders begin with this (the rest is their start time).
+inline constexpr std::string_view kWorkFolderPrefix = ".measuring-";
 
 // Finishes or undoes interrupted replacements, and deletes work folders that no running measurement
 // (of this or another running copy of the program) holds. Never touches an entry that is whole.

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "tidy_library.h"
+
 namespace dw {
 namespace {
 
@@ -31,7 +33,7 @@ std::optional<WorkFolder> make_work_folder(const std::filesystem::path& library,
     error = "No room to work in: " + failure.message();
     return std::nullopt;
   }
-  std::string name = ".measuring-" + std::to_string(start_ms);
+  std::string name = std::string(kWorkFolderPrefix) + std::to_string(start_ms);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     std::filesystem::path folder = library / (attempt == 1 ? name : name + "-" + std::to_string(attempt));
     // mkdir either makes the folder for us alone or reports that it is taken.

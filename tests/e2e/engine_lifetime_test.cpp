@@ -130,9 +130,34 @@ TEST(EngineLifetime, KillingTheEngineFailsTheMeasurementAtOnceAndTheNextRunClear
   EXPECT_EQ(left_in(harness().tmp, "driftwork-"), std::vector<std::string>{});
 }
 
+TEST(EngineLifetime, AnEngineThatIgnoresBeingAskedToStopIsEndedAllTheSame) {
+  load("driftwork://app/");
+  fs::remove(pids_file());
+  use_engine("import os, signal, time\n"
+             "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+             "open(" + json(pids_file().string()).dump() + ", 'w').write('%d' % os.getpid())\n"
+             "time.sleep(600)\n");
+  start_measuring(repository("stubborn"));
+  ASSERT_TRUE(wait_until([] { return !read_text(pids_file()).empty(); }, std::chrono::seconds(60)));
+  const int pid = std::stoi(read_text(pids_file()));
+  EXPECT_EQ(page("return await window.driftworkBridge.invoke('cancel_measurement', { stages: window.stages });"), nullptr);
+  EXPECT_EQ(page("return await window.measured;"), json({{"thrown", "Cancelled."}}));
+  EXPECT_TRUE(process_gone(pid));
+  EXPECT_EQ(left_in(library_folder(), ".measuring-"), std::vector<std::string>{});
+}
+
 TEST(EngineLifetime, ClosingTheWindowMidMeasurementLeavesNoEngineAndNoFolders) {
+  // What a crash left: an entry set aside for a replacement that never came, and an abandoned work folder.
+  const fs::path library = library_folder();
+  fs::create_directories(library / ".replaced-crashed" / "code");
+  std::ofstream(library / ".replaced-crashed" / "measurement.json") << "{}";
+  fs::create_directories(library / ".measuring-17" / "code");
   // A second program window, closed as a user closes it; never torn down, as the program's own.
   auto* second = new App;
+  // Starting, the program puts both right.
+  EXPECT_TRUE(wait_until([&] { return !fs::exists(library / ".measuring-17") && !fs::exists(library / ".replaced-crashed"); }));
+  EXPECT_EQ(read_text(library / "crashed" / "measurement.json"), "{}");
+  fs::remove_all(library / "crashed");
   second->show_start_page();
   load("driftwork://app/", second->view());
   use_waiting_core();

@@ -90,7 +90,7 @@ void load(const std::string& uri, WebKitWebView* view) {
 
 void use_engine(const std::string& python_source) {
   const fs::path engine = g_harness.resources / "engine";
-  if (fs::is_symlink(engine)) fs::remove(engine);
+  fs::remove_all(engine);  // links to the real engine go, never what they point to
   write_file(engine / "driftwork.py", python_source);
 }
 
