@@ -44,41 +44,8 @@ class TestView {
     load_in_view("driftwork://app/");
   }
 
-  void load_in_view(const std::string& uri) {
-    bool finished = false;
-    const gulong id = g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
-                                         if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
-                                       }),
-                                       &finished);
-    webkit_web_view_load_uri(view_, uri.c_str());
-    EXPECT_TRUE(wait_until([&] { return finished; })) << uri;
-    g_signal_handler_disconnect(view_, id);
-  }
-
-  json run(const std::string& body) {
-    struct Out {
-      bool done = false;
-      std::string text;
-    } out;
-    const std::string wrapped = "try { return JSON.stringify({ value: await (async () => { " + body +
-                                " })() ?? null }); } catch (e) { return JSON.stringify({ thrown: e }); }";
-    webkit_web_view_call_async_javascript_function(
-        view_, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto& o = *static_cast<Out*>(data);
-          if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
-            char* text = jsc_value_to_string(value);
-            o.text = text;
-            g_free(text);
-            g_object_unref(value);
-          }
-          o.done = true;
-        },
-        &out);
-    EXPECT_TRUE(wait_until([&] { return out.done; })) << body;
-    json answer = json::parse(out.text, nullptr, false);
-    return answer.is_object() && answer.contains("value") ? answer["value"] : answer;
-  }
+  void load_in_view(const std::string& uri) { load(uri, view_); }
+  json run(const std::string& body) { return page(body, view_); }
 
   WebKitWebView* view_;
   MainQueue queue_;

@@ -15,13 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 fs::path pids_file() { return harness().home / "engine.pids"; }
 
 // Records "engine core" process ids, then waits ten minutes.

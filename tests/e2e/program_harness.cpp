@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "platform/startup_env.h"
 
@@ -109,6 +110,13 @@ void use_real_engine_with_core(const std::string& core_source) {
   }
   write_file(engine / "driftwork-core", "#!/usr/bin/python3\n" + core_source);
   fs::permissions(engine / "driftwork-core", fs::perms::owner_all);
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }

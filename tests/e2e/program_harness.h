@@ -47,4 +47,7 @@ void use_real_engine_with_core(const std::string& core_source);
 
 fs::path library_folder();
 
+// A file's whole content; empty when it cannot be read.
+std::string read_text(const fs::path& file);
+
 }  // namespace dw::e2e

@@ -11,13 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 json invoke(const std::string& command, const std::string& args_js = "{}") {
   return page("return await window.driftworkBridge.invoke('" + command + "', " + args_js + ");");
 }
