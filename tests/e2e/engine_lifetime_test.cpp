@@ -112,7 +112,7 @@ TEST(EngineLifetime, KillingTheEngineFailsTheMeasurementAtOnceAndTheNextRunClear
   const json measured = page("return await window.measured;");
   ASSERT_TRUE(measured.contains("thrown")) << measured;
   EXPECT_TRUE(measured["thrown"].get<std::string>().starts_with("The measurement stopped")) << measured;
-  EXPECT_TRUE(process_gone(pids[1]));
+  EXPECT_TRUE(wait_until([&] { return process_gone(pids[1]); }));
   EXPECT_EQ(left_in(library_folder(), ".measuring-"), std::vector<std::string>{});
   // Killed outright, the engine could not remove its scratch folder; the next run does.
   EXPECT_EQ(left_in(harness().tmp, "driftwork-scratch-").size(), 1u);
@@ -135,7 +135,7 @@ TEST(EngineLifetime, AnEngineThatIgnoresBeingAskedToStopIsEndedAllTheSame) {
   const int pid = std::stoi(read_text(pids_file()));
   EXPECT_EQ(page("return await window.driftworkBridge.invoke('cancel_measurement', { stages: window.stages });"), nullptr);
   EXPECT_EQ(page("return await window.measured;"), json({{"thrown", "Cancelled."}}));
-  EXPECT_TRUE(process_gone(pid));
+  EXPECT_TRUE(wait_until([pid] { return process_gone(pid); }));
   EXPECT_EQ(left_in(library_folder(), ".measuring-"), std::vector<std::string>{});
 }
 
@@ -166,8 +166,9 @@ TEST(EngineLifetime, ClosingTheWindowMidMeasurementLeavesNoEngineAndNoFolders) {
                    &destroyed);
   gtk_window_close(second->window());
   ASSERT_TRUE(wait_until([&] { return destroyed; }));
-  // By the time the window is gone, so is everything the measurement had.
-  for (int pid : pids) EXPECT_TRUE(process_gone(pid)) << pid;
+  // By the time the window is gone, so is everything the measurement had (a killed process may take a
+  // moment to finish dying).
+  for (int pid : pids) EXPECT_TRUE(wait_until([pid] { return process_gone(pid); }, std::chrono::seconds(5))) << pid;
   EXPECT_EQ(left_in(library_folder(), ".measuring-"), std::vector<std::string>{});
   EXPECT_EQ(left_in(harness().tmp, "driftwork-"), std::vector<std::string>{});
 }

@@ -483,12 +483,16 @@ TEST_F(MeasureTest, ARepositoryTextTooLongForAFileNameIsKeptUnderACutKey) {
   EXPECT_FALSE(has_work_folder());
 }
 
-// True once the process has ended (a zombie nobody reaps counts as ended).
+// True once the process has ended (a zombie nobody reaps counts as ended), waiting a while for a
+// process that was killed to finish dying.
 bool process_gone(int pid) {
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  if (stat.empty()) return true;
-  std::size_t close = stat.rfind(')');
-  return close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    if (stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // A stand-in engine that starts a long-running child holding its output pipes, as the native core
