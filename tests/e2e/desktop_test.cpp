@@ -15,13 +15,6 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Collects the addresses of the program's pages as they finish loading, from its construction on.
 class LoadWatch {
  public:
