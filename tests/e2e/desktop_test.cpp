@@ -372,5 +372,46 @@ TEST(DesktopPanel, LinksToTheCodeHostOpenInTheBrowserAndTheWindowStays) {
   page("await window.driftworkBridge.invoke('remove_measurement', { key: 'octo_kit' });");
 }
 
+TEST(DesktopPanel, CancelEndsTheRunningMeasurementAndKeepsNothing) {
+  // A stand-in engine that reports one stage, then works on in a child of its own until it is stopped.
+  const fs::path pids = harness().home / "cancel-pids";
+  fs::remove(pids);
+  use_engine(R"PY(
+import os, subprocess, sys, time
+child = subprocess.Popen(['sleep', '600'])
+open()PY" + json(pids.string()).dump() + R"PY(, 'w').write('%d %d\n' % (os.getpid(), child.pid))
+print('[1/4] walking 3/172', flush=True)
+time.sleep(600)
+)PY");
+  const fs::path repo = harness().home / "repos" / "long one";
+  fs::create_directories(repo / ".git");
+  ASSERT_EQ(open_page("/")["ready"], true);
+  const auto before = kept_entries();
+  const json running = page("document.getElementById('measure-target').value = " + json(repo.string()).dump() + R"JS(;
+    document.getElementById('measure').requestSubmit();
+    const progress = document.getElementById('measure-progress');
+    for (let i = 0; i < 400 && progress.hidden; i++) await new Promise((r) => setTimeout(r, 50));
+    return { progress: !progress.hidden, text: progress.querySelector('span').textContent,
+             cancel: !document.getElementById('measure-running').hidden };
+  )JS");
+  EXPECT_EQ(running, json({{"progress", true}, {"text", "3 of 172"}, {"cancel", true}}));
+  int engine = 0, child = 0;
+  ASSERT_TRUE(wait_until([&] { return (std::ifstream(pids) >> engine >> child) && child > 0; }));
+
+  const json cancelled = page(R"JS(
+    document.getElementById('measure-cancel').click();
+    const go = document.getElementById('measure-go');
+    for (let i = 0; i < 600 && go.disabled; i++) await new Promise((r) => setTimeout(r, 50));
+  )JS" + std::string(kFormState));
+  EXPECT_EQ(cancelled["disabled"], json({false, false, false})) << cancelled;
+  EXPECT_EQ(cancelled["running"], false) << cancelled;
+  EXPECT_EQ(cancelled["log"].back(), json::array({"Cancelled.", "bad"})) << cancelled;
+  EXPECT_EQ(page("return location.pathname;"), "/");
+  EXPECT_EQ(kept_entries(), before) << "the library is as it was, with no work folder left";
+  const auto gone = [](int pid) { return !fs::exists("/proc/" + std::to_string(pid)) ||
+                                         read_text("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos; };
+  EXPECT_TRUE(wait_until([&] { return gone(engine) && gone(child); })) << "the engine and its child end";
+}
+
 }  // namespace
 }  // namespace dw::e2e
