@@ -159,7 +159,38 @@ TEST(DesktopPanel, MeasuresThroughTheFormPlaysTheResultAndSavesIt) {
   )JS");
   EXPECT_EQ(note, "Saved to " + saved.string() + ".");
   EXPECT_EQ(read_text(saved), read_text(library_folder() / "form_kit/measurement.html"));
+  // A cancelled dialog leaves the note as it was; with nothing current in the shell, its sentence shows.
+  const std::string save_again = R"JS(
+    const saved = document.getElementById('measure-saved');
+    const before = saved.textContent;
+    document.getElementById('measure-save').click();
+    for (let i = 0; i < 40 && saved.textContent === before; i++) await new Promise((r) => setTimeout(r, 50));
+    return saved.textContent;
+  )JS";
+  answer_next_chooser({});
+  EXPECT_EQ(page(save_again), "Saved to " + saved.string() + ".");
+  page("await window.driftworkBridge.invoke('remove_measurement', { key: 'form_kit' });");
+  EXPECT_EQ(page(save_again), "There is nothing measured in this session to save.");
   page("sessionStorage.removeItem('test-seen');");
+}
+
+// An entry deleted behind the list's back: the remove button shows the shell's sentence until it disarms.
+TEST(DesktopPanel, ARemovalThatFailsShowsWhyInTheButton) {
+  const fs::path entry = library_folder() / "vanishing";
+  fs::create_directories(entry);
+  std::ofstream(entry / "meta.json") << R"({"at":1709634600000,"commits":7,"repo":"vanishing"})";
+  ASSERT_EQ(open_page("/")["ready"], true);
+  ASSERT_EQ(page("for (let i = 0; i < 200 && !(" + card("vanishing") + "); i++) await new Promise((r) => setTimeout(r, 50));"
+                 "return !!(" + card("vanishing") + ");"), true);
+  fs::remove_all(entry);
+  const json shown = page("const b = " + card("vanishing") + ".querySelector('.kept-drop'); b.click(); b.click();"
+                          "for (let i = 0; i < 100 && b.textContent === 'Remove?'; i++) await new Promise((r) => setTimeout(r, 20));"
+                          "const refused = b.textContent;"
+                          "for (let i = 0; i < 200 && b.classList.contains('armed'); i++) await new Promise((r) => setTimeout(r, 50));"
+                          "return { refused, after: b.textContent };");
+  ASSERT_TRUE(shown["refused"].is_string()) << shown;
+  EXPECT_TRUE(shown["refused"].get<std::string>().starts_with("It could not be deleted: ")) << shown;
+  EXPECT_EQ(shown["after"], "Remove");
 }
 
 TEST(DesktopPanel, ChooseAFolderFillsTheFieldAndAFileItSavedOpens) {
