@@ -193,6 +193,65 @@ TEST(DesktopPanel, ARemovalThatFailsShowsWhyInTheButton) {
   EXPECT_EQ(shown["after"], "Remove");
 }
 
+// A git server on loopback: git's own smart-HTTP backend behind Python's CGI server, serving the
+// repositories under `root` while it lives. It ends with its owner, or with the test program.
+class GitServer {
+ public:
+  explicit GitServer(const fs::path& root) {
+    const fs::path served = harness().home / "git-server";
+    fs::create_directories(served / "cgi-bin");
+    std::ofstream(served / "cgi-bin/git") << "#!/bin/sh\nexport GIT_PROJECT_ROOT=" << root.string()
+                                          << " GIT_HTTP_EXPORT_ALL=1 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory"
+                                             " GIT_CONFIG_VALUE_0='*'\nexec git http-backend\n";
+    fs::permissions(served / "cgi-bin/git", fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    const fs::path port_file = served / "port";
+    fs::remove(port_file);
+    const std::string server =
+        "import ctypes, http.server, os, signal, sys\n"
+        "ctypes.CDLL(None).prctl(1, signal.SIGTERM)\n"  // PR_SET_PDEATHSIG
+        "os.chdir(sys.argv[1])\n"
+        "s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), http.server.CGIHTTPRequestHandler)\n"
+        "open(sys.argv[2], 'w').write(str(s.server_address[1]))\ns.serve_forever()\n";
+    const char* argv[] = {"/usr/bin/python3", "-c", server.c_str(), served.c_str(), port_file.c_str(), nullptr};
+    const auto quiet = GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    EXPECT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, quiet, nullptr, nullptr, &pid_, nullptr));
+    EXPECT_TRUE(wait_until([&] { return !read_text(port_file).empty(); }));
+    base_ = "http://127.0.0.1:" + read_text(port_file) + "/cgi-bin/git/";
+  }
+  ~GitServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    g_spawn_close_pid(pid_);
+  }
+  GitServer(const GitServer&) = delete;
+  GitServer& operator=(const GitServer&) = delete;
+
+  std::string address(const std::string& name) const { return base_ + name; }
+
+ private:
+  GPid pid_ = 0;
+  std::string base_;
+};
+
+TEST(DesktopPanel, MeasuresAClonedAddressThroughTheForm) {
+  use_real_engine();
+  const fs::path served = harness().home / "served";
+  fs::create_directories(served / "octo");
+  git(make_git_repo("cloned-source"), "clone -q --bare . '" + (served / "octo/tool.git").string() + "'");
+  const GitServer server(served);
+  const std::string address = server.address("octo/tool.git");
+  ASSERT_EQ(open_page("/")["ready"], true);
+  LoadWatch watch;
+  page("document.getElementById('measure-target').value = " + json(address).dump() + ";"
+       "document.getElementById('measure').requestSubmit();");
+  ASSERT_TRUE(watch.reached("/open/")) << page(kFormState);
+  EXPECT_EQ(page("return document.title;"), "octo/tool · Driftwork");
+  EXPECT_EQ(page("for (let i = 0; i < 200 && !(" + card("octo/tool") + "); i++) await new Promise((r) => setTimeout(r, 50));"
+                 "return " + card("octo/tool") + "?.classList.contains('on') ?? null;"), true);
+  page("await window.driftworkBridge.invoke('remove_measurement', { key: 'octo_tool' });");
+}
+
 TEST(DesktopPanel, ChooseAFolderFillsTheFieldAndAFileItSavedOpens) {
   const fs::path folder = harness().home / "repos" / "chosen one";
   fs::create_directories(folder);
