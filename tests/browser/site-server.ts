@@ -18,12 +18,12 @@ export interface BuiltSite {
   remove: () => void;
 }
 
-export async function buildTempSite(): Promise<BuiltSite> {
+export async function buildTempSite(corpus?: string): Promise<BuiltSite> {
   const tmp = mkdtempSync(join(tmpdir(), 'dw-site-'));
   const dir = join(tmp, 'site');
   const cspPath = join(tmp, 'csp.json');
   const resources = join(tmp, 'resources');
-  await buildSite({ root: ROOT, out: dir, csp: cspPath, resources, version: '0.0.0-test' });
+  await buildSite({ root: ROOT, out: dir, csp: cspPath, resources, version: '0.0.0-test', corpus });
   return { dir, resources, csp: JSON.parse(readFileSync(cspPath, 'utf8')), remove: () => rmSync(tmp, { recursive: true, force: true }) };
 }
 
