@@ -43,4 +43,7 @@ void use_real_engine();
 
 fs::path library_folder();
 
+// Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
+void git(const fs::path& repo, const std::string& args);
+
 }  // namespace dw::e2e
