@@ -105,6 +105,14 @@ test('a pinned file reads as it stood at each position: written, changed in plac
   assert.deepEqual(p.rows.slice(0, 3), ['del −|import sys', 'add 1|import sys, re', 'add 2|import os']);
   assert.equal(p.chips[2], 'sw-del 1 removed wave');
   assert.equal(p.chips[3], 'sw-add 3 blocks changed ripple');
+  // The scene reports the pinned orbit in every frame; the panel draws again only for a new position.
+  const redraws = await page.evaluate(async () => {
+    let count = 0;
+    new MutationObserver(() => { count += 1; }).observe(document.querySelector('#code-panel .cp-body')!, { childList: true });
+    for (let i = 0; i < 10; i++) await new Promise((r) => requestAnimationFrame(r));
+    return count;
+  });
+  assert.equal(redraws, 0);
   const ages = await page.evaluate(() => [...document.querySelectorAll('#code-panel .cl:not(.del):not(.knot-head)')]
     .map((r) => (r as HTMLElement).style.getPropertyValue('--age')));
   assert.deepEqual([ages[0], ages[2]], ['100%', '86%'], 'a line of this commit, and one of the commit before');
@@ -251,29 +259,42 @@ test('the pin the card makes for the travelling pointer opens nothing; its "View
   await ctx.close();
 });
 
-test('each unit is asked for once; a missing or unreadable code file shows that there is no code', async () => {
-  const code = (id: string) => join(site.dir, 'code', SLUG, `${ids.indexOf(id)}.json`);
-  unlinkSync(code('README.md'));
-  writeFileSync(code('src/lib/mod0.py'), '{"path": "src/lib/mod0.py", "snaps": [');
+test('each unit is asked for once, a late answer for another unit is dropped, and a missing or unreadable file has no code', async () => {
   const { ctx, page, asked } = await openCorpusPage();
+  const file = (id: string) => `/code/${SLUG}/${ids.indexOf(id)}.json`;
+  // One file the site does not have, and one that is not JSON.
+  const lone = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { units: { id: string }[] } } } })
+    .driftwork.scene.core.units.find((u) => u.id.startsWith('src/lib/mod'))!.id);
+  unlinkSync(join(site.dir, file('README.md')));
+  writeFileSync(join(site.dir, file(lone)), `{"path": "${lone}", "snaps": [`);
+  await page.route(`**${file('src/app.py')}`, async (route) => {
+    await new Promise((r) => setTimeout(r, 1500));
+    await route.continue();
+  });
   await moveTo(page, 2);
-  const mod0 = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { units: { id: string }[] } } } })
-    .driftwork.scene.core.units.some((u) => u.id === 'src/lib/mod0.py'));
-  for (const id of ['README.md', ...(mod0 ? ['src/lib/mod0.py'] : [])]) {
+  const slow = page.waitForResponse(`**${file('src/app.py')}`);
+  await pin(page, 'src/app.py');
+  await pin(page, 'src/old.py');
+  await whenIs(page, `at commit 2 · last changed at commit 1 (${hashes[0]})`);
+  await slow;
+  await frames(page, 5);
+  assert.equal((await panel(page)).path, 'src/old.py', 'the answer for the orbit pinned before came too late to draw');
+
+  for (const id of ['README.md', lone]) {
     await pin(page, id);
     await page.waitForFunction(() => document.querySelector('#code-panel .cp-empty')?.textContent === 'This file has no code to show.');
     const p = await panel(page);
     assert.deepEqual([p.path, p.when, p.chips, p.rows], ['', '', [], []], id);
   }
-  for (const id of ['src/app.py', 'README.md', 'src/app.py']) {
+  for (const id of ['src/app.py', 'README.md', 'src/app.py', lone]) {
     await pin(page, null);
     await pin(page, id);
     await moveTo(page, 3);
     await moveTo(page, 2);
   }
-  await frames(page, 5);
-  const want = ['README.md', ...(mod0 ? ['src/lib/mod0.py'] : []), 'src/app.py'].map((id) => `/code/${SLUG}/${ids.indexOf(id)}.json`);
-  assert.deepEqual(asked, want);
+  await whenIs(page, '');
+  assert.equal((await panel(page)).empty, 'This file has no code to show.');
+  assert.deepEqual(asked, ['src/app.py', 'src/old.py', 'README.md', lone].map(file));
   await ctx.close();
 });
 
