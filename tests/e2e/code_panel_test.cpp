@@ -44,9 +44,9 @@ TEST(CodePanel, AMeasuredFileShowsItsCodeAndADroppedCopyOffersNone) {
   fs::create_directories(repo / "src");
   git(repo, "init -q -b main");
   std::ofstream(repo / "src/app.py") << "def greet(name):\n    return 'hi ' + name\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Greet'");
+  commit_all(repo, "Greet");
   std::ofstream(repo / "src/app.py") << "def greet(name):\n    return 'hello ' + name\n\nprint(greet('you'))\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Greet warmly'");
+  commit_all(repo, "Greet warmly");
 
   // What the desktop panel does with a measurement: keep it for this tab, mark it as the shell's, open it.
   load("driftwork://app/");

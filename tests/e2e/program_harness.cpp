@@ -106,6 +106,11 @@ void git(const fs::path& repo, const std::string& args) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+void commit_all(const fs::path& repo, const std::string& message) {
+  git(repo, "add -A");
+  git(repo, "commit -qm '" + message + "'");
+}
+
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }
 
 }  // namespace dw::e2e

@@ -46,4 +46,7 @@ fs::path library_folder();
 // Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
 void git(const fs::path& repo, const std::string& args);
 
+// Commits everything in the work tree with this message, at the same fixed time.
+void commit_all(const fs::path& repo, const std::string& message);
+
 }  // namespace dw::e2e
