@@ -23,6 +23,7 @@ import { createFolds, wireStageOpen } from './lib/orbit-note.ts';
 import { wireListHover } from './lib/panels-hover.ts';
 import { setupPanel } from './lib/panels.ts';
 import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.ts';
+import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
 import { renderUnits, scrollToHot } from './lib/units-list.ts';
@@ -70,6 +71,7 @@ async function start(): Promise<void> {
   const doc = normaliseDocument(found);
   const slug = stage.dataset.slug || shortName(doc.repo);
   fillFrame(doc, producer);
+  buildReadouts(doc, { process: byId('process'), code: byId('code') });
 
   const folds = createFolds(doc, () => scene,
     { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
@@ -109,8 +111,8 @@ async function start(): Promise<void> {
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
   );
-  // The readouts' now markers move here, between the strip and the footer.
   steps.push(
+    (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => scrollToHot(lists.list, reducedMotion),
   );

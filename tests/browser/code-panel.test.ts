@@ -1,45 +1,34 @@
 // The code panel on a corpus page whose code files the engine wrote from a repository made here with git:
 // the file behind a pinned orbit at each position, following playback, its empty states, the close rule,
 // folder orbits and the automatic pin, one request per unit, and no code for a document dropped from disk.
-import { after, before, test } from 'node:test';
+import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { BIG_EDITED, BIG_LINES, SLUG, makeCodeCorpus, unitIds } from './code-fixture.ts';
 import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide } from './panels-fixture.ts';
-import { buildTempSite, ROOT, serveSite, type BuiltSite, type Served } from './site-server.ts';
+import { ROOT, useServedSite } from './site-server.ts';
 
 const SHOTS = join(ROOT, 'build/screenshots');
-let tmp: string;
-let site: BuiltSite;
-let served: Served;
-let browser: Browser;
-let ids: string[];
-let hashes: string[];
-
-before(async () => {
-  tmp = mkdtempSync(join(tmpdir(), 'dw-code-'));
+const tmp = mkdtempSync(join(tmpdir(), 'dw-code-'));
+const corpus = join(tmp, 'corpus', SLUG);
+let ids: string[] = [];
+let hashes: string[] = [];
+const web = useServedSite(() => {
   const manifest = makeCodeCorpus(tmp);
   ids = unitIds(manifest);
-  hashes = (JSON.parse(readFileSync(join(tmp, 'corpus', SLUG, 'measurement.json'), 'utf8')) as { commits: { h: string }[] }).commits.map((c) => c.h);
-  site = await buildTempSite(manifest);
-  served = await serveSite(site);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  hashes = (JSON.parse(readFileSync(join(corpus, 'measurement.json'), 'utf8')) as { commits: { h: string }[] }).commits.map((c) => c.h);
+  return manifest;
 });
-after(async () => {
-  await browser?.close();
-  await served?.close();
-  site?.remove();
-  rmSync(tmp, { recursive: true, force: true });
-});
+after(() => rmSync(tmp, { recursive: true, force: true }));
 
 interface OpenOptions { width?: number; height?: number; dark?: boolean; reducedMotion?: boolean }
 
 /** The fixture's corpus page, paused at position 0, with every request for code recorded. */
 async function openCorpusPage(opt: OpenOptions = {}) {
-  const ctx = await browser.newContext({
+  const ctx = await web.browser.newContext({
     viewport: { width: opt.width ?? 1440, height: opt.height ?? 900 },
     colorScheme: opt.dark ? 'dark' : 'light',
     reducedMotion: opt.reducedMotion === false ? 'no-preference' : 'reduce',
@@ -51,7 +40,7 @@ async function openCorpusPage(opt: OpenOptions = {}) {
   page.on('pageerror', (e) => errors.push(e.message));
   const asked: string[] = [];
   page.on('request', (r) => { if (new URL(r.url()).pathname.startsWith('/code/')) asked.push(new URL(r.url()).pathname); });
-  await page.goto(`${served.url}/r/${SLUG}/`);
+  await page.goto(`${web.served.url}/r/${SLUG}/`);
   await ready(page);
   await moveTo(page, 0);
   return { ctx, page, asked, errors };
@@ -265,8 +254,8 @@ test('each unit is asked for once, a late answer for another unit is dropped, an
   // One file the site does not have, and one that is not JSON.
   const lone = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { units: { id: string }[] } } } })
     .driftwork.scene.core.units.find((u) => u.id.startsWith('src/lib/mod'))!.id);
-  unlinkSync(join(site.dir, file('README.md')));
-  writeFileSync(join(site.dir, file(lone)), `{"path": "${lone}", "snaps": [`);
+  unlinkSync(join(web.site.dir, file('README.md')));
+  writeFileSync(join(web.site.dir, file(lone)), `{"path": "${lone}", "snaps": [`);
   await page.route(`**${file('src/app.py')}`, async (route) => {
     await new Promise((r) => setTimeout(r, 1500));
     await route.continue();
@@ -299,8 +288,8 @@ test('each unit is asked for once, a late answer for another unit is dropped, an
 });
 
 test('a document dropped from disk offers no code: no "View code" and no panel', async () => {
-  const doc = JSON.parse(readFileSync(join(tmp, 'corpus', SLUG, 'measurement.json'), 'utf8'));
-  const { ctx, page } = await openDocument(browser, served.url, doc);
+  const doc = JSON.parse(readFileSync(join(corpus, 'measurement.json'), 'utf8'));
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   // Even with the measured flag, a page without the shell has nothing to ask.
   await page.evaluate(() => sessionStorage.setItem('dw-measured', '1'));
   for (const reload of [false, true]) {

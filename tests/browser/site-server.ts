@@ -18,12 +18,12 @@ export interface BuiltSite {
   remove: () => void;
 }
 
-export async function buildTempSite(corpus?: string): Promise<BuiltSite> {
+export async function buildTempSite(manifest?: string): Promise<BuiltSite> {
   const tmp = mkdtempSync(join(tmpdir(), 'dw-site-'));
   const dir = join(tmp, 'site');
   const cspPath = join(tmp, 'csp.json');
   const resources = join(tmp, 'resources');
-  await buildSite({ root: ROOT, out: dir, csp: cspPath, resources, version: '0.0.0-test', corpus });
+  await buildSite({ root: ROOT, out: dir, csp: cspPath, resources, version: '0.0.0-test', manifest });
   return { dir, resources, csp: JSON.parse(readFileSync(cspPath, 'utf8')), remove: () => rmSync(tmp, { recursive: true, force: true }) };
 }
 
@@ -34,10 +34,10 @@ export interface SiteSession {
 }
 
 /** For one test file: builds and serves the site and starts chromium before its tests, and closes all after. */
-export function useServedSite(): SiteSession {
+export function useServedSite(manifest?: () => string): SiteSession {
   const session = {} as SiteSession;
   before(async () => {
-    session.site = await buildTempSite();
+    session.site = await buildTempSite(manifest?.());
     session.served = await serveSite(session.site);
     session.browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
   });

@@ -16,8 +16,8 @@ export interface BuildOptions {
   csp: string;
   resources: string;
   version: string;
-  /** The corpus manifest; the shipped corpus when not given. */
-  corpus?: string;
+  /** Another corpus than the repository's own, for tests. */
+  manifest?: string;
 }
 
 const BUILD_FOLDER = 'assets';
@@ -29,7 +29,7 @@ function write(path: string, content: string | Buffer): void {
 
 export async function buildSite(opt: BuildOptions): Promise<{ pages: number; files: number }> {
   const { root, out } = opt;
-  const repos = readCorpus(opt.corpus ?? join(root, 'assets/corpus/manifest.json'));
+  const repos = readCorpus(opt.manifest ?? join(root, 'assets/corpus/manifest.json'));
   const start = startRepo(repos);
   const bundle = await bundlePage(root);
   const fonts = fontFiles(root);
