@@ -4,6 +4,7 @@ import './style/index.css';
 import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
+import { wireCapture } from './lib/capture/controls.ts';
 import { setupCode } from './lib/code/setup.ts';
 import type { Bridge } from './lib/code/source.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
@@ -129,6 +130,12 @@ async function start(): Promise<void> {
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
   wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => scene.refreshTheme());
+  void wireCapture(
+    { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
+      commitN: footer.commitN, statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },
+    { doc, slug, scene, ramp: [8, 16, 24, 32, 40].map((cc) => css(complexityColor(cc))),
+      restoreStatus: () => { const k = scene.core.state.k; showPosition(footer, scene, k, doc.commits[k - 1] ?? null, doc.commits[0]); } },
+  );
 }
 
 void start();

@@ -1,11 +1,14 @@
 // A corpus with code: a small repository made with git, measured by this build's engine, and laid out as a
 // corpus folder (manifest, document, one code snapshot file per unit) that the site can be built from.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { ROOT } from './site-server.ts';
 
 export const SLUG = 'fixture';
+/** The corpus needs a human control to read against: the fixture corpus has one. */
+const CONTROLS = join(ROOT, 'tests/fixtures/corpus');
+const CONTROL = { slug: 'ctl-a', producer: 'human', repo: 'example/ctl-a', first: 3 };
 export const LIB_FILES = 120;
 export const BIG_LINES = 1600;
 /** The line of src/big.py that commit 4 rewrites. */
@@ -63,22 +66,30 @@ export function makeRepository(repo: string): void {
   commit(repo, 5, 'Say less', { 'src/app.py': text(APP.v2) });
 }
 
-/** Measures the repository with the engine into {folder}/fixture and writes the manifest; answers its path. */
+/** Measures the repository with the engine into {folder}/corpus, beside one human control of the fixture
+ *  corpus, and writes the manifest; answers its path. */
 export function makeCodeCorpus(folder: string): string {
   const repo = join(folder, 'repo', 'app');
   makeRepository(repo);
-  const out = join(folder, 'corpus', SLUG);
+  const corpus = join(folder, 'corpus');
+  const work = join(folder, 'measured');
   const resources = join(ROOT, 'build/resources');
   execFileSync(join(resources, 'python/bin/python3'), [
-    '-I', join(resources, 'engine/driftwork.py'), repo, '--out', join(out, 'measurement.html'), '--keep-json', '--no-open',
-    '--code-dir', join(out, 'code'),
+    '-I', join(resources, 'engine/driftwork.py'), repo, '--out', join(work, 'measurement.html'), '--keep-json', '--no-open',
+    '--code-dir', join(corpus, 'code', SLUG),
   ], { stdio: 'pipe' });
-  const manifest = join(folder, 'corpus', 'manifest.json');
-  writeFileSync(manifest, JSON.stringify({
-    repositories: [{ slug: SLUG, producer: 'agentic', document: `${SLUG}/measurement.json`, code: `${SLUG}/code` }],
-  }));
+  const doc = JSON.parse(readFileSync(join(work, 'measurement.json'), 'utf8')) as { repo: string; commits: unknown[] };
+  writeFileSync(join(corpus, `${SLUG}.json`), JSON.stringify(doc));
+  copyFileSync(join(CONTROLS, `${CONTROL.slug}.json`), join(corpus, `${CONTROL.slug}.json`));
+  const manifest = join(corpus, 'manifest.json');
+  writeFileSync(manifest, JSON.stringify([
+    { slug: SLUG, producer: 'agentic', repo: doc.repo, first: doc.commits.length, code: `code/${SLUG}` }, CONTROL,
+  ]));
   return manifest;
 }
 
+/** The measured document of the fixture repository in the corpus of this manifest. */
+export const fixtureDocument = (manifest: string) => join(dirname(manifest), `${SLUG}.json`);
+
 export const unitIds = (manifest: string): string[] =>
-  (JSON.parse(readFileSync(join(dirname(manifest), SLUG, 'measurement.json'), 'utf8')) as { units: { id: string }[] }).units.map((u) => u.id);
+  (JSON.parse(readFileSync(fixtureDocument(manifest), 'utf8')) as { units: { id: string }[] }).units.map((u) => u.id);

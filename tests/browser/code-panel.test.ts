@@ -7,19 +7,20 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { BIG_EDITED, BIG_LINES, SLUG, makeCodeCorpus, unitIds } from './code-fixture.ts';
+import { BIG_EDITED, BIG_LINES, SLUG, fixtureDocument, makeCodeCorpus, unitIds } from './code-fixture.ts';
 import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const SHOTS = join(ROOT, 'build/screenshots');
 const tmp = mkdtempSync(join(tmpdir(), 'dw-code-'));
-const corpus = join(tmp, 'corpus', SLUG);
+let documentPath = '';
 let ids: string[] = [];
 let hashes: string[] = [];
 const web = useServedSite(() => {
   const manifest = makeCodeCorpus(tmp);
   ids = unitIds(manifest);
-  hashes = (JSON.parse(readFileSync(join(corpus, 'measurement.json'), 'utf8')) as { commits: { h: string }[] }).commits.map((c) => c.h);
+  documentPath = fixtureDocument(manifest);
+  hashes = (JSON.parse(readFileSync(documentPath, 'utf8')) as { commits: { h: string }[] }).commits.map((c) => c.h);
   return manifest;
 });
 after(() => rmSync(tmp, { recursive: true, force: true }));
@@ -288,7 +289,7 @@ test('each unit is asked for once, a late answer for another unit is dropped, an
 });
 
 test('a document dropped from disk offers no code: no "View code" and no panel', async () => {
-  const doc = JSON.parse(readFileSync(join(corpus, 'measurement.json'), 'utf8'));
+  const doc = JSON.parse(readFileSync(documentPath, 'utf8'));
   const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
   // Even with the measured flag, a page without the shell has nothing to ask.
   await page.evaluate(() => sessionStorage.setItem('dw-measured', '1'));

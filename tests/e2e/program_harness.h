@@ -43,6 +43,8 @@ void use_real_engine();
 
 fs::path library_folder();
 
+// The program's update settings under test: a loopback site and a key of the tests' own.
+UpdateSettings update_settings_for_tests();
 // Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
 void git(const fs::path& repo, const std::string& args);
 
