@@ -1,6 +1,7 @@
 // The code panel inside the real program: a repository made here with git is measured by the real engine
 // through the bridge and opened as the shell's current measurement; its pinned file's code comes from the
-// shell with the last change marked. The same document dropped from disk has no code to offer.
+// shell with the last change marked. The same document dropped from disk has no code to offer, and the
+// shipped corpus has none to show.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -101,6 +102,25 @@ TEST(CodePanel, AMeasuredFileShowsItsCodeAndADroppedCopyOffersNone) {
   EXPECT_EQ(dropped["pinned"], 0) << dropped;
   EXPECT_EQ(dropped["shown"], false) << dropped;
   EXPECT_EQ(dropped["action"], nullptr) << dropped;
+}
+
+// The shipped corpus carries no code: its pages offer "View code" and say there is none to show.
+TEST(CodePanel, TheShippedCorpusHasNoCodeToShow) {
+  load("driftwork://app/");
+  page("localStorage.setItem('dw-intro-seen', '1');");
+  load("driftwork://app/");
+  page(kReadyAtEnd);
+  const json seen = page(R"JS(
+    const { scene, units } = globalThis.driftwork;
+    const files = new Set(units.map((u) => u.id));
+    scene.pin(scene.core.units.findIndex((u, i) => files.has(u.id) && scene.core.state.alive.has(i)));
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    const el = document.getElementById('code-panel');
+    for (let i = 0; i < 400 && !el.querySelector('.cp-empty'); i++) await frame();
+    return { shown: !el.hidden, empty: el.querySelector('.cp-empty')?.textContent ?? null,
+             action: document.querySelector('#held .held-actions').textContent };
+  )JS");
+  EXPECT_EQ(seen, json({{"shown", true}, {"empty", "This file has no code to show."}, {"action", "View code"}})) << seen;
 }
 
 }  // namespace
