@@ -73,9 +73,10 @@ export function makeCodeCorpus(folder: string): string {
   makeRepository(repo);
   const corpus = join(folder, 'corpus');
   const work = join(folder, 'measured');
+  // Run as the program runs it: isolated, and writing no bytecode into the build.
   const resources = join(ROOT, 'build/resources');
   execFileSync(join(resources, 'python/bin/python3'), [
-    '-I', join(resources, 'engine/driftwork.py'), repo, '--out', join(work, 'measurement.html'), '--keep-json', '--no-open',
+    '-I', '-B', join(resources, 'engine/driftwork.py'), repo, '--out', join(work, 'measurement.html'), '--keep-json', '--no-open',
     '--code-dir', join(corpus, 'code', SLUG),
   ], { stdio: 'pipe' });
   const doc = JSON.parse(readFileSync(join(work, 'measurement.json'), 'utf8')) as { repo: string; commits: unknown[] };
