@@ -282,22 +282,15 @@ TEST(Dialogs, SaveMeasurementCopiesTheReport) {
   EXPECT_EQ(invoke("save_measurement"), nullptr);
 }
 
-void git(const fs::path& repo, const std::string& args) {
-  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
-                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
-                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 TEST(Measure, TheRealEngineMeasuresARealRepository) {
   use_real_engine();
   const fs::path repo = harness().home / "repos" / "tool kit";
   fs::create_directories(repo / "src");
   git(repo, "init -q -b main");
   std::ofstream(repo / "src/main.rs") << "fn main() {\n    if true { println!(\"hi\"); }\n}\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Start the tool'");
+  commit_all(repo, "Start the tool");
   std::ofstream(repo / "README.md") << "# Tool kit\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Say what it is'");
+  commit_all(repo, "Say what it is");
 
   const json got = page(
       "const lines = [];"
