@@ -111,8 +111,8 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
   if (!tree) return out;
   std::vector<bool> comment(line_count, false), code(line_count, false);
   auto mark = [&](std::vector<bool>& rows, TSNode n) {
-    uint32_t b = ts_node_start_point(n).row, e = ts_node_end_point(n).row;
-    for (uint32_t r = b; r <= e && r < rows.size(); ++r) rows[r] = true;
+    uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
+    for (uint32_t r = b; r < e && r < rows.size(); ++r) rows[r] = true;
   };
 
   struct Frame {
@@ -147,7 +147,8 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       if (!named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
       if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
     }
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
+    // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
+    if (!(f & kComment) && ts_tree_cursor_goto_first_child(&cursor)) {
       stack.push_back(frame);
       continue;
     }

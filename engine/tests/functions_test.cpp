@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "code_files.h"
 #include "text.h"
 
@@ -161,11 +163,43 @@ INSTANTIATE_TEST_SUITE_P(
                "}\n",
                {{"score", 1, 5, 4, 2}}}));
 
-TEST(Functions, CommentOnlyLinesAreMarked) {
+// Every grammar names its comments differently (Rust's line_comment and block_comment have children
+// of their own); a line holding only comment text is comment-only, one with code beside it is not.
+TEST(Functions, CommentOnlyLinesInEveryLanguage) {
+  struct Case {
+    std::string path, source;
+    std::vector<int> comment_lines;  // from 1
+  };
+  std::vector<Case> cases = {
+      {"a.rs", "// line\n/// doc\n//! inner\n/* block\n   more */\nfn f() {} // trailing\n\n/** d */ fn g() {}\n",
+       {1, 2, 3, 4, 5}},
+      {"a.c", "// lead\nint x = 1; // trailing\n/* a\n   b */\n\nint y;\n", {1, 3, 4}},
+      {"a.cpp", "// lead\n/* a\n   b */\nint x; // trailing\n", {1, 2, 3}},
+      {"a.py", "# lead\nx = 1  # trailing\n#\n", {1, 3}},
+      {"a.js", "// lead\n/* a\n   b */\nlet x = 1; // trailing\n", {1, 2, 3}},
+      {"a.ts", "// lead\n/** a\n */\nlet x: number = 1; // trailing\n", {1, 2, 3}},
+      {"a.tsx", "// lead\nconst v = <div>{/* inside */}</div>; // trailing\n", {1}},
+      {"a.go", "// lead\n/* a */\npackage p // trailing\n", {1, 2}},
+      {"A.java", "// lead\n/** doc\n */\nclass A {} // trailing\n", {1, 2, 3}},
+      {"a.cs", "// lead\n/// <summary>doc</summary>\n/* a */\nclass A {} // trailing\n", {1, 2, 3}},
+      {"a.rb", "# lead\n=begin\nblock\n=end\nx = 1 # trailing\n", {1, 2, 3, 4}},
+      {"a.php", "<?php\n// lead\n# hash\n/* a */\n$x = 1; // trailing\n", {2, 3, 4}},
+      {"a.sh", "#!/bin/sh\n# lead\nx=1 # trailing\n", {1, 2}},
+      {"a.R", "# lead\nx <- 1 # trailing\n", {1}},
+  };
+  std::set<std::string> languages;
   FunctionReader reader;
-  std::string src = "// lead\nint x = 1; // trailing\n/* a\n   b */\n\nint y;\n";
-  ParsedFile p = reader.read(*rules_for_path("a.c"), src, count_lines(src));
-  EXPECT_EQ(p.comment_only, (std::vector<bool>{true, false, true, true, false, false}));
+  for (const Case& c : cases) {
+    const LanguageRules* rules = rules_for_path(c.path);
+    ASSERT_NE(rules, nullptr) << c.path;
+    languages.insert(rules->name);
+    int lines = count_lines(c.source);
+    ParsedFile p = reader.read(*rules, c.source, lines);
+    std::vector<bool> want(lines, false);
+    for (int l : c.comment_lines) want[l - 1] = true;
+    EXPECT_EQ(p.comment_only, want) << c.path;
+  }
+  EXPECT_EQ(languages.size(), all_language_rules().size());
 }
 
 TEST(Functions, TripleIsPeakMeanAndLongCount) {
