@@ -101,7 +101,7 @@ Content content_of(const git_blob* blob) {
 }  // namespace
 
 void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change) {
-  if ((old_blob && git_blob_is_binary(old_blob)) || (new_blob && git_blob_is_binary(new_blob))) {
+  if ((old_blob && is_binary_content(blob_text(old_blob))) || (new_blob && is_binary_content(blob_text(new_blob)))) {
     change.binary = true;
     return;
   }

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "text.h"
+
 namespace dw {
 
 UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
@@ -21,7 +23,7 @@ UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
       auto [it, fresh] = number.emplace(f.path, static_cast<int>(table.units.size()));
       if (fresh) {
         Unit u;
-        u.id = f.path;
+        u.id = path_id(f.path);
         PathClass cls = *classify_path(f.path);
         u.category = cls.category;
         u.component = cls.component;

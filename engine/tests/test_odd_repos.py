@@ -1,0 +1,57 @@
+"""Repositories that git reads without complaint but that have odd corners: control characters in text,
+names that are not UTF-8, local origins, short hashes that need more digits, scripts without an
+extension, damaged objects, odd HEADs and dates far in the future."""
+
+import hashlib
+import os
+import subprocess
+import unittest
+
+from engine_harness import EngineCase
+
+
+AUTHOR = b"author Ada <ada@example.org> 1704110400 +0000\ncommitter Ada <ada@example.org> 1704110400 +0000\n\n"
+
+
+def raw_commit(repo, body):
+    return subprocess.run(["git", "hash-object", "-t", "commit", "-w", "--stdin", "--literally"], cwd=repo.path,
+                          env=repo.env, input=body, capture_output=True, check=True).stdout.decode().strip()
+
+
+class OddRepos(EngineCase):
+    def units(self, doc):
+        return [u["id"] for u in doc["units"]]
+
+    def test_control_characters_are_text_as_git_counts_them(self):
+        repo = self.repo()
+        repo.commit({"sep.py": 'SEP = "\x01"\nBELL = "\x07\x1b[0m"\n', "nul.py": b"x = 1\n\x00\n"}, "start")
+        doc, _ = self.measure(repo.path)
+        self.assertEqual(self.units(doc), ["sep.py"])
+        numstat = repo.git("show", "--numstat", "--format=", "HEAD")
+        self.assertIn("2\t0\tsep.py", numstat)
+        self.assertIn("-\t-\tnul.py", numstat)
+        self.assertEqual(doc["commits"][0]["changes"], [[0, 2, 0, 2]])
+
+    def test_names_and_texts_that_are_not_utf8(self):
+        repo = self.repo()
+        root = os.fsencode(repo.path)
+        for name in (b"caf\xe9.py", b"caf\xe8.py"):
+            with open(os.path.join(root, name), "wb") as f:
+                f.write(b"s = 'a\xe2\x82z'\n")
+        repo.git("add", "-A")
+        tree = repo.git("write-tree")
+        # git commit would re-encode a message that is not UTF-8; the object is written as it stands
+        commit = raw_commit(repo, f"tree {tree}\n".encode() + AUTHOR + b"Subject \xe2\x82!\n\nBody \xe2\x82!\n")
+        repo.git("update-ref", "refs/heads/main", commit)
+        doc, code = self.measure(repo.path)
+        # distinct ids, written as git quotes the bytes; valid names stay as they are
+        self.assertEqual(self.units(doc), ["caf\\350.py", "caf\\351.py"])
+        self.assertEqual(self.code_file(code, 0)["path"], "caf\\350.py")
+        # one U+FFFD per cut-short sequence, in subjects, bodies and file lines alike
+        self.assertEqual(doc["commits"][0]["s"], "Subject \ufffd!")
+        self.assertEqual(doc["commits"][0]["msg"], len("Body \ufffd!"))
+        self.assertEqual(self.code_file(code, 0)["snaps"][0]["lines"], ["s = 'a\ufffdz'"])
+
+
+if __name__ == "__main__":
+    unittest.main()
