@@ -52,6 +52,23 @@ class OddRepos(EngineCase):
         self.assertEqual(doc["commits"][0]["msg"], len("Body \ufffd!"))
         self.assertEqual(self.code_file(code, 0)["snaps"][0]["lines"], ["s = 'a\ufffdz'"])
 
+    def test_only_an_address_with_a_host_names_an_owner(self):
+        origin = self.repo(os.path.join("projects", "tool"))
+        origin.commit({"a.py": "a = 1\n"}, "one")
+        clone = os.path.join(self.root, "work", "checkout")
+        subprocess.run(["git", "clone", "-q", origin.path, clone], check=True, env=origin.env, capture_output=True)
+        cases = [(origin.path, None, "tool"), (clone, None, "checkout"), (clone, "file://" + origin.path, "checkout"),
+                 (clone, "https://example.org/owner/name.git", "owner/name"),
+                 (clone, "git@example.org:owner/name.git", "owner/name"),
+                 (clone, "ssh://git@example.org:2222/owner/name", "owner/name"),
+                 ("file://" + origin.path, None, "tool")]
+        for target, url, name in cases:
+            with self.subTest(target=target, url=url):
+                if url:
+                    subprocess.run(["git", "-C", clone, "remote", "set-url", "origin", url], check=True)
+                doc, _ = self.measure(target)
+                self.assertEqual(doc["repo"], name)
+
 
 if __name__ == "__main__":
     unittest.main()
