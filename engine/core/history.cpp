@@ -93,6 +93,16 @@ void split_message(const char* raw, Commit& c) {
   c.body = nl == std::string::npos ? "" : std::string(trim(std::string_view(msg).substr(nl + 1)));
 }
 
+// As git abbreviates: at least 7 digits, more where needed to name one object of the repository.
+std::string short_hash(const git_commit* commit) {
+  git_buf buf = GIT_BUF_INIT;
+  git_check(git_object_short_id(&buf, reinterpret_cast<const git_object*>(commit)),
+            "A commit's short hash could not be made");
+  std::string out(buf.ptr, buf.size);
+  git_buf_dispose(&buf);
+  return out;
+}
+
 Commit describe(git_repository* repo, const Node& node) {
   git_commit* raw = nullptr;
   git_check(git_commit_lookup(&raw, repo, &node.oid), "A commit of the history could not be read");
@@ -100,9 +110,7 @@ Commit describe(git_repository* repo, const Node& node) {
   Commit c;
   c.oid = node.oid;
   if (!node.parents.empty()) c.parent = node.parents.front();
-  char hex[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(hex, sizeof hex, &node.oid);
-  c.short_hash = std::string(hex, 7);
+  c.short_hash = short_hash(commit.get());
   const git_signature* author = git_commit_author(commit.get());
   c.time = author->when.time;
   c.offset_minutes = author->when.offset;

@@ -69,6 +69,25 @@ class OddRepos(EngineCase):
                 doc, _ = self.measure(target)
                 self.assertEqual(doc["repo"], name)
 
+    def test_short_hashes_are_unique_in_the_repository(self):
+        repo = self.repo()
+        repo.write({"a.py": "a = 1\n"})
+        repo.git("add", "-A")
+        tree = repo.git("write-tree")
+        seen = {}
+        for n in range(1 << 22):  # two commits whose ids share 7 digits: a birthday search
+            body = f"tree {tree}\n".encode() + AUTHOR + f"start {n}\n".encode()
+            prefix = hashlib.sha1(b"commit %d\0" % len(body) + body).hexdigest()[:7]
+            if prefix in seen:
+                break
+            seen[prefix] = body
+        first, second = raw_commit(repo, seen[prefix]), raw_commit(repo, body)
+        self.assertEqual(first[:7], second[:7])
+        repo.git("update-ref", "refs/heads/main", second)
+        doc, _ = self.measure(repo.path)
+        self.assertEqual(doc["commits"][0]["h"], repo.git("rev-parse", "--short", second))
+        self.assertGreater(len(doc["commits"][0]["h"]), 7)
+
 
 if __name__ == "__main__":
     unittest.main()
