@@ -118,6 +118,51 @@ Commit describe(git_repository* repo, const Node& node) {
   return c;
 }
 
+std::string local_branches(git_repository* repo) {
+  git_branch_iterator* raw = nullptr;
+  std::string names;
+  if (git_branch_iterator_new(&raw, repo, GIT_BRANCH_LOCAL) < 0) return names;
+  GitPtr<git_branch_iterator, git_branch_iterator_free> it(raw);
+  git_reference* ref = nullptr;
+  git_branch_t type;
+  while (git_branch_next(&ref, &type, it.get()) == 0) {
+    const char* name = nullptr;
+    if (git_branch_name(&name, ref) == 0) names += (names.empty() ? "" : ", ") + std::string(name);
+    git_reference_free(ref);
+  }
+  return names;
+}
+
+// The commit HEAD stands for, through an annotated tag if it holds one.
+git_oid head_commit(git_repository* repo) {
+  git_oid head;
+  int rc = git_reference_name_to_id(&head, repo, "HEAD");
+  if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) {
+    std::string branches = local_branches(repo);
+    if (branches.empty()) throw Failure("The repository has no commits to measure.");
+    git_reference* raw = nullptr;
+    std::string target = "a branch";
+    if (git_reference_lookup(&raw, repo, "HEAD") == 0) {
+      GitPtr<git_reference, git_reference_free> ref(raw);
+      if (const char* t = git_reference_symbolic_target(ref.get()))
+        target = std::string(std::strncmp(t, "refs/heads/", 11) == 0 ? t + 11 : t);
+    }
+    throw Failure("HEAD names the branch " + target + ", which does not exist; the repository's branches are " +
+                  branches + ".");
+  }
+  git_check(rc, "The repository's HEAD could not be read");
+  git_object* raw = nullptr;
+  git_check(git_object_lookup(&raw, repo, &head, GIT_OBJECT_ANY), "The repository's HEAD could not be read");
+  GitPtr<git_object, git_object_free> object(raw);
+  git_object* peeled = nullptr;
+  if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) < 0)
+    throw Failure(std::string("HEAD holds a ") + git_object_type2string(git_object_type(object.get())) +
+                  ", not a commit, so there is no history to measure.");
+  git_oid out = *git_object_id(peeled);
+  git_object_free(peeled);
+  return out;
+}
+
 }  // namespace
 
 std::string iso_local_time(int64_t time, int offset_minutes) {
@@ -132,10 +177,7 @@ std::string iso_local_time(int64_t time, int offset_minutes) {
 }
 
 History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress) {
-  git_oid head;
-  int rc = git_reference_name_to_id(&head, repo, "HEAD");
-  if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) throw Failure("The repository has no commits to measure.");
-  git_check(rc, "The repository's HEAD could not be read");
+  git_oid head = head_commit(repo);
 
   std::vector<Node> all = commits_in_history_order(repo, head, progress);
   std::vector<const Node*> plain;

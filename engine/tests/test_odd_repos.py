@@ -88,6 +88,24 @@ class OddRepos(EngineCase):
         self.assertEqual(doc["commits"][0]["h"], repo.git("rev-parse", "--short", second))
         self.assertGreater(len(doc["commits"][0]["h"]), 7)
 
+    def test_heads_that_git_reads(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        repo.git("tag", "-a", "v1", "-m", "first release")
+        tag = repo.git("rev-parse", "v1")
+        with open(os.path.join(repo.path, ".git", "HEAD"), "w") as f:
+            f.write(tag + "\n")  # HEAD holds the tag's own id
+        doc, _ = self.measure(repo.path)
+        self.assertEqual([c["s"] for c in doc["commits"]], ["one"])
+
+    def test_head_naming_a_missing_branch_says_so(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        repo.git("branch", "side")
+        repo.git("symbolic-ref", "HEAD", "refs/heads/gone")
+        self.assertEqual(self.failure(repo.path),
+                         "HEAD names the branch gone, which does not exist; the repository's branches are main, side.")
+
 
 if __name__ == "__main__":
     unittest.main()
