@@ -1,5 +1,6 @@
 #include "history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -93,6 +94,18 @@ void split_message(const char* raw, Commit& c) {
   c.body = nl == std::string::npos ? "" : std::string(trim(std::string_view(msg).substr(nl + 1)));
 }
 
+// ISO 8601 with four-digit years: author-local times before 0000-01-01T00:00:00 or after
+// 9999-12-31T23:59:59 are moved to that bound, so every figure of the commit reads the same time.
+constexpr int kMaxOffset = 99 * 60 + 59;
+constexpr int64_t kFirstWritable = -62167219200, kLastWritable = 253402300799;
+
+int64_t clamp_to_writable_years(int64_t time, int offset_minutes) {
+  int64_t offset = int64_t(offset_minutes) * 60;
+  if (time > kLastWritable - offset) return kLastWritable - offset;
+  if (time < kFirstWritable - offset) return kFirstWritable - offset;
+  return time;
+}
+
 // As git abbreviates: at least 7 digits, more where needed to name one object of the repository.
 std::string short_hash(const git_commit* commit) {
   git_buf buf = GIT_BUF_INIT;
@@ -112,8 +125,9 @@ Commit describe(git_repository* repo, const Node& node) {
   if (!node.parents.empty()) c.parent = node.parents.front();
   c.short_hash = short_hash(commit.get());
   const git_signature* author = git_commit_author(commit.get());
-  c.time = author->when.time;
-  c.offset_minutes = author->when.offset;
+  c.offset_minutes = std::clamp(author->when.offset, -kMaxOffset, kMaxOffset);
+  c.time = clamp_to_writable_years(author->when.time, c.offset_minutes);
+  c.date_clamped = c.time != author->when.time;
   split_message(git_commit_message(commit.get()), c);
   return c;
 }
@@ -193,7 +207,10 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
   }
   History h;
   h.non_merge_total = plain.size();
-  for (size_t i = begin; i < end; ++i) h.window.push_back(describe(repo, *plain[i]));
+  for (size_t i = begin; i < end; ++i) {
+    h.window.push_back(describe(repo, *plain[i]));
+    h.dates_clamped += h.window.back().date_clamped;
+  }
   return h;
 }
 

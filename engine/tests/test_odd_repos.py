@@ -106,6 +106,21 @@ class OddRepos(EngineCase):
         self.assertEqual(self.failure(repo.path),
                          "HEAD names the branch gone, which does not exist; the repository's branches are main, side.")
 
+    def test_dates_beyond_the_year_9999_are_clamped_with_a_note(self):
+        repo = self.repo()
+        repo.write({"a.py": "a = 1\n"})
+        repo.git("add", "-A")
+        tree = repo.git("write-tree")
+        first = raw_commit(repo, f"tree {tree}\n".encode() + AUTHOR + b"one\n")
+        people = b"author Ada <ada@example.org> 253402300800 +0100\ncommitter Ada <ada@example.org> 1704110400 +0000\n\n"
+        later = raw_commit(repo, f"tree {tree}\nparent {first}\n".encode() + people + b"far future\n")
+        repo.git("update-ref", "refs/heads/main", later)
+        self.assertTrue(repo.git("log", "-1", "--format=%aI").startswith("10000-01-01T01:00:00"))
+        doc, _ = self.measure(repo.path)
+        self.assertEqual(doc["commits"][1]["t"], "9999-12-31T23:59:59+01:00")
+        self.assertEqual(doc["commits"][1]["gap"], round((253402300799 - 3600 - 1704110400) / 60, 2))
+        self.assertIn("[note] Author dates outside the years 0 to 9999 (1 commits)", self.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
