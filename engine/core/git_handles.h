@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failure.h"
+#include "loose_objects.h"
 
 namespace dw {
 
@@ -63,7 +64,9 @@ inline RepoPtr open_repository(const std::string& path) {
   git_repository* repo = nullptr;
   int rc = git_repository_open_ext(&repo, path.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
   if (rc < 0) throw Failure(path + " is not a git repository (" + git_error_text() + ").");
-  return RepoPtr(repo);
+  RepoPtr owned(repo);
+  guard_loose_objects(repo);
+  return owned;
 }
 
 inline BlobPtr lookup_blob(git_repository* repo, const git_oid& oid) {

@@ -121,6 +121,23 @@ class OddRepos(EngineCase):
         self.assertEqual(doc["commits"][1]["gap"], round((253402300799 - 3600 - 1704110400) / 60, 2))
         self.assertIn("[note] Author dates outside the years 0 to 9999 (1 commits)", self.stdout)
 
+    def test_a_damaged_object_ends_the_measurement_at_once(self):
+        for damaged in ("blob", "commit"):
+            with self.subTest(damaged=damaged):
+                repo = self.repo(f"damaged-{damaged}")
+                for n in range(3):
+                    repo.commit({"a.py": "".join(f"v{i} = {i}\n" for i in range(500 * (n + 1)))}, f"c{n}")
+                oid = repo.git("rev-parse", "HEAD:a.py" if damaged == "blob" else "HEAD~1")
+                path = os.path.join(repo.path, ".git", "objects", oid[:2], oid[2:])
+                os.chmod(path, 0o644)
+                with open(path, "r+b") as f:
+                    f.truncate(os.path.getsize(path) // 2)
+                self.assertNotEqual(subprocess.run(["git", "log", "-p"], cwd=repo.path, env=repo.env,
+                                                   capture_output=True).returncode, 0)
+                last = self.failure(repo.path, timeout=60)  # libgit2 alone spins here for ever
+                self.assertIn(f"the object {oid} is damaged", last)
+                self.assertTrue(last.endswith("`git fsck` in the repository lists every damaged object."), last)
+
 
 if __name__ == "__main__":
     unittest.main()
