@@ -5,6 +5,7 @@
 #include "commit_diffs.h"
 #include "git_handles.h"
 #include "languages.h"
+#include "paths.h"
 #include "text.h"
 
 namespace dw {
@@ -91,7 +92,22 @@ class VersionReader {
 void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
                    const std::function<void()>& after_each) {
   if (changes.empty()) return;
-  VersionReader versions(repo, reader, rules_for_path(changes.front()->path));
+  const FileChange& first = *changes.front();
+  if (first.script_candidate) {
+    BlobPtr blob = lookup_blob(repo, first.has_new ? first.new_oid : first.old_oid);
+    std::string_view text = blob_text(blob.get());
+    std::string ext = script_extension(text.substr(0, text.find('\n')));
+    bool no_kind = ext.empty() && !classify_path(first.path);
+    for (FileChange* f : changes) {
+      f->script_ext = ext;
+      f->no_kind = no_kind;
+    }
+    if (no_kind) {
+      for (size_t i = 0; i < changes.size(); ++i) after_each();
+      return;
+    }
+  }
+  VersionReader versions(repo, reader, rules_for_path(kind_path(first)));
   bool reading = true;
   for (FileChange* f : changes) {
     reading = reading && versions.read(*f);

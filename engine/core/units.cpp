@@ -12,7 +12,7 @@ UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
   std::unordered_set<std::string> binary;
   for (const auto& commit : diffs)
     for (const FileChange& f : commit)
-      if (f.binary) binary.insert(f.path);
+      if (f.binary || f.no_kind) binary.insert(f.path);
 
   UnitTable table;
   table.commit_changes.resize(diffs.size());
@@ -24,10 +24,10 @@ UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
       if (fresh) {
         Unit u;
         u.id = path_id(f.path);
-        PathClass cls = *classify_path(f.path);
+        PathClass cls = *classify_path(kind_path(f));
         u.category = cls.category;
         u.component = cls.component;
-        u.language = language_of_path(f.path);
+        u.language = language_of_path(kind_path(f));
         u.first_commit = static_cast<int>(c);
         table.units.push_back(std::move(u));
       }

@@ -138,6 +138,25 @@ class OddRepos(EngineCase):
                 self.assertIn(f"the object {oid} is damaged", last)
                 self.assertTrue(last.endswith("`git fsck` in the repository lists every damaged object."), last)
 
+    def test_scripts_without_an_extension_are_read_by_their_interpreter_line(self):
+        repo = self.repo()
+        repo.commit({"compile": "#!/bin/sh\nset -e\ncc -o app main.c\n",
+                     "ci/release": "#!/usr/bin/env python3\nimport sys\nprint(sys.argv)\n",
+                     "serve": "#!/usr/bin/env node\nfunction go(a) { return a && 1; }\ngo(1);\n",
+                     "notes": "plain words\n", "ci/plain": "echo with no interpreter line\n",
+                     "main.c": "int main(void) { return 0; }\n"}, "start")
+        repo.commit({"serve": "#!/usr/bin/env node\nfunction go(a) { return a && b && 1; }\n"}, "edit",
+                    "2024-01-02T12:00:00Z")
+        doc, code = self.measure(repo.path)
+        areas = {u["id"]: u["area"] for u in doc["units"]}
+        self.assertEqual(areas, {"ci/plain": "tooling", "ci/release": "tooling", "compile": "tooling",
+                                 "main.c": "core", "serve": "core"})
+        release = self.units(doc).index("ci/release")
+        self.assertEqual(doc["complexity"][0][str(release)], [0, 0, 0])  # parsed as Python
+        serve = self.units(doc).index("serve")
+        self.assertEqual(doc["complexity"][-1][str(serve)], [3, 3, 0])
+        self.assertEqual(self.code_file(code, serve)["snaps"][-1]["fns"], [["go", 2, 2, 3]])
+
 
 if __name__ == "__main__":
     unittest.main()
