@@ -157,6 +157,19 @@ class OddRepos(EngineCase):
         self.assertEqual(doc["complexity"][-1][str(serve)], [3, 3, 0])
         self.assertEqual(self.code_file(code, serve)["snaps"][-1]["fns"], [["go", 2, 2, 3]])
 
+    def test_a_folder_that_becomes_a_file(self):
+        repo = self.repo()
+        repo.commit({"tool/main.py": "a = 1\n"}, "folder")
+        repo.write({"tool/main.py": None})
+        os.rmdir(os.path.join(repo.path, "tool"))
+        repo.commit({"tool": "#!/bin/sh\necho tool\n"}, "file", "2024-01-02T12:00:00Z")
+        repo.write({"tool": None})
+        repo.commit({"tool/main.py": "a = 2\n"}, "folder again", "2024-01-03T12:00:00Z")
+        doc, _ = self.measure(repo.path)
+        self.assertEqual(self.units(doc), ["tool/main.py", "tool"])
+        self.assertEqual([c["changes"] for c in doc["commits"]],
+                         [[[0, 1, 0, 1]], [[1, 2, 0, 2], [0, 0, 1, 0]], [[1, 0, 2, 0], [0, 1, 0, 1]]])
+
 
 if __name__ == "__main__":
     unittest.main()
