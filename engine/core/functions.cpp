@@ -102,14 +102,19 @@ const FunctionReader::Symbols& FunctionReader::symbols_for(const LanguageRules& 
 }
 
 ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view text, int line_count, TSTree* previous,
-                                SyntaxTree* keep) {
+                                SyntaxTree* keep, FunctionCache* cache, bool line_kinds) {
   const Symbols& sym = symbols_for(rules);
   ts_parser_set_language(parser_, rules.grammar());
   SyntaxTree tree(ts_parser_parse_string(parser_, previous, text.data(), static_cast<uint32_t>(text.size())),
                   ts_tree_delete);
   ParsedFile out;
   if (!tree) return out;
-  std::vector<bool> comment(line_count, false), code(line_count, false);
+  // The previous tree is alive while this one is walked, so a node id found in the cache is that very
+  // subtree, reused unchanged by the parser: its function's figures are the cached ones. A walk that
+  // marks comment lines must visit every leaf, so it reads no cache (but still fills one).
+  FunctionCache fresh;
+  const FunctionCache* reuse = cache && previous && !line_kinds ? cache : nullptr;
+  std::vector<bool> comment(line_kinds ? line_count : 0, false), code(line_kinds ? line_count : 0, false);
   auto mark = [&](std::vector<bool>& rows, TSNode n) {
     uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
     for (uint32_t r = b; r < e && r < rows.size(); ++r) rows[r] = true;
@@ -118,28 +123,65 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
   struct Frame {
     int fn;         // innermost function, -1 outside any
     int nest;       // nesting depth inside it
-    uint8_t flags;  // this node's flags
+    uint8_t flags;  // the node's flags
   };
-  std::vector<Frame> stack;
+  struct Level {
+    Frame inner;      // what the node's children see
+    int opened;       // the function the node opened, or -1
+    const void* id;   // the node's subtree
+  };
+  // Once a function's subtree is walked, everything found inside it is final: remember it by node id.
+  auto close = [&](int opened, const void* id) {
+    if (opened < 0 || !cache) return;
+    const Function& fn = out.functions[opened];
+    CachedFunction c{fn.complexity, fn.depth, {}};
+    for (size_t i = opened + 1; i < out.functions.size(); ++i) {
+      Function inner = out.functions[i];
+      inner.first -= fn.first;
+      inner.last -= fn.first;
+      c.nested.push_back(std::move(inner));
+    }
+    fresh[id] = std::move(c);
+  };
+
+  std::vector<Level> stack;
   TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree.get()));
   for (;;) {
     TSNode node = ts_tree_cursor_current_node(&cursor);
-    Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back();
+    Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back().inner;
     uint8_t parent_flags = frame.flags;
     TSSymbol s = ts_node_symbol(node);
     bool named = ts_node_is_named(node);
     uint8_t f = named && s < sym.named.size() ? sym.named[s] : 0;
     frame.flags = f;
-    if (f & kComment) {
-      mark(comment, node);
-    } else if (ts_node_child_count(node) == 0) {
-      mark(code, node);
+    // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
+    bool descend = !(f & kComment);
+    if (line_kinds) {
+      if (f & kComment) mark(comment, node);
+      else if (ts_node_child_count(node) == 0) mark(code, node);
     }
+    int opened = -1;
     if (f & kFunction) {
       TSPoint start = ts_node_start_point(node);
-      out.functions.push_back({function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0});
-      frame.fn = static_cast<int>(out.functions.size()) - 1;
-      frame.nest = 0;
+      Function fn{function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0};
+      auto hit = reuse ? reuse->find(node.id) : FunctionCache::const_iterator{};
+      if (reuse && hit != reuse->end()) {
+        fn.complexity = hit->second.complexity;
+        fn.depth = hit->second.depth;
+        int base = fn.first;
+        out.functions.push_back(std::move(fn));
+        for (Function inner : hit->second.nested) {
+          inner.first += base;
+          inner.last += base;
+          out.functions.push_back(std::move(inner));
+        }
+        fresh[node.id] = hit->second;
+        descend = false;
+      } else {
+        out.functions.push_back(std::move(fn));
+        opened = frame.fn = static_cast<int>(out.functions.size()) - 1;
+        frame.nest = 0;
+      }
     } else if (frame.fn >= 0) {
       Function& fn = out.functions[frame.fn];
       if (f & kDecision) ++fn.complexity;
@@ -147,25 +189,29 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       if (!named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
       if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
     }
-    // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
-    if (!(f & kComment) && ts_tree_cursor_goto_first_child(&cursor)) {
-      stack.push_back(frame);
+    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
+      stack.push_back({frame, opened, node.id});
       continue;
     }
+    close(opened, node.id);
     bool done = false;
     while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
       if (!ts_tree_cursor_goto_parent(&cursor)) {
         done = true;
         break;
       }
+      close(stack.back().opened, stack.back().id);
       stack.pop_back();
     }
     if (done) break;
   }
   ts_tree_cursor_delete(&cursor);
   if (keep) *keep = std::move(tree);
-  out.comment_only.resize(line_count);
-  for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
+  if (cache) *cache = std::move(fresh);
+  if (line_kinds) {
+    out.comment_only.resize(line_count);
+    for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
+  }
   return out;
 }
 
