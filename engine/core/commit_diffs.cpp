@@ -162,7 +162,7 @@ void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Comm
   });
 }
 
-// Every file's versions on one worker, longest histories first so that none is left for the end.
+// Every file's versions in runs of kVersionsPerRun, largest runs first so that none is left for the end.
 void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vector<FileChange>>& diffs,
                         Stage& progress) {
   std::unordered_map<std::string_view, size_t> index;
@@ -173,16 +173,33 @@ void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vect
       if (fresh) files.emplace_back();
       files[it->second].push_back(&f);
     }
-  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   size_t total = 0;
   for (const auto& f : files) total += f.size();
-  std::vector<std::unique_ptr<FunctionReader>> readers;
-  for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
   std::atomic<size_t> done{0};
   size_t commits = diffs.size(), first = commits / 4;
   auto one_more = [&] { progress.reach(first + (commits - first) * (done.fetch_add(1) + 1) / total); };
+
+  std::vector<char> unit(files.size(), 1);
   parallel_for(files.size(), static_cast<unsigned>(repos.size()), [&](size_t i, unsigned w) {
-    read_versions(repos[w].get(), *readers[w], files[i], one_more);
+    unit[i] = judge_script(repos[w].get(), files[i]);
+  });
+  struct Run {
+    size_t file, begin, end;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!unit[i]) {
+      for (size_t k = 0; k < files[i].size(); ++k) one_more();
+      continue;
+    }
+    for (size_t b = 0; b < files[i].size(); b += kVersionsPerRun)
+      runs.push_back({i, b, std::min(files[i].size(), b + kVersionsPerRun)});
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.end - a.begin > b.end - b.begin; });
+  std::vector<std::unique_ptr<FunctionReader>> readers;
+  for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
+  parallel_for(runs.size(), static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
+    read_versions(repos[w].get(), *readers[w], files[runs[r].file], runs[r].begin, runs[r].end, one_more);
   });
 }
 

@@ -92,27 +92,25 @@ class VersionReader {
 
 }  // namespace
 
-void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
-                   const std::function<void()>& after_each) {
-  if (changes.empty()) return;
+bool judge_script(git_repository* repo, const std::vector<FileChange*>& changes) {
   const FileChange& first = *changes.front();
-  if (first.script_candidate) {
-    BlobPtr blob = lookup_blob(repo, first.has_new ? first.new_oid : first.old_oid);
-    std::string_view text = blob_text(blob.get());
-    std::string ext = script_extension(text.substr(0, text.find('\n')));
-    bool no_kind = ext.empty() && !classify_path(first.path);
-    for (FileChange* f : changes) {
-      f->script_ext = ext;
-      f->no_kind = no_kind;
-    }
-    if (no_kind) {
-      for (size_t i = 0; i < changes.size(); ++i) after_each();
-      return;
-    }
+  if (!first.script_candidate) return true;
+  BlobPtr blob = lookup_blob(repo, first.has_new ? first.new_oid : first.old_oid);
+  std::string_view text = blob_text(blob.get());
+  std::string ext = script_extension(text.substr(0, text.find('\n')));
+  bool no_kind = ext.empty() && !classify_path(first.path);
+  for (FileChange* f : changes) {
+    f->script_ext = ext;
+    f->no_kind = no_kind;
   }
-  VersionReader versions(repo, reader, rules_for_path(kind_path(first)));
+  return !no_kind;
+}
+
+void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
+                   size_t begin, size_t end, const std::function<void()>& after_each) {
+  VersionReader versions(repo, reader, rules_for_path(kind_path(*changes[begin])));
   bool reading = true;
-  for (size_t i = 0; i < changes.size(); ++i) {
+  for (size_t i = begin; i < end; ++i) {
     reading = reading && versions.read(*changes[i], i + 1 == changes.size());  // comment lines: the last only
     after_each();
   }
