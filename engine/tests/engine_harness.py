@@ -69,10 +69,10 @@ class EngineCase(unittest.TestCase):
     def repo(self, name="repo"):
         return GitRepo(os.path.join(self.root, name), self.home)
 
-    def run_engine(self, target, *extra, work=None, out=None, timeout=600):
+    def run_engine(self, target, *extra, work=None, out=None, timeout=600, pin=()):
         work = work or tempfile.mkdtemp(dir=self.root, prefix="work-")
         out = out or os.path.join(work, "measurement.html")
-        cmd = [PYTHON, "-I", "-B", "-u", "-X", "utf8", ENGINE, target, "--out", out,
+        cmd = [*pin, PYTHON, "-I", "-B", "-u", "-X", "utf8", ENGINE, target, "--out", out,
                "--keep-json", "--no-open", "--code-dir", os.path.join(work, "code"), *extra]
         proc = subprocess.run(cmd, cwd=work, env=engine_env(self.home, self.tmp), stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=timeout)
