@@ -1,5 +1,6 @@
 #include "code_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -54,17 +55,37 @@ class UnitWriter {
   UnitWriter(git_repository* repo, const UnitTable& table, const Unit& unit)
       : repo_(repo), table_(table), unit_(unit) {}
 
-  UnitCode run(ojson& snaps) {
-    UnitCode out;
-    for (const UnitChangeRef& ref : unit_.changes) {
-      const UnitChange& ch = table_.commit_changes[ref.commit][ref.index];
-      out.triples.push_back(snapshot(ref.commit, ch, snaps));
+  // Snapshots of changes [begin, end), each written as compact JSON and joined by commas. A run that
+  // does not begin the unit starts from the version the change before it left, as one pass would.
+  std::string run(size_t begin, size_t end, std::vector<std::optional<Triple>>& triples,
+                  std::optional<FinalFile>& final) {
+    if (begin > 0) resume_after(change(begin - 1));
+    std::string text;
+    for (size_t i = begin; i < end; ++i) {
+      ojson snaps = ojson::array();
+      triples[i] = snapshot(unit_.changes[i].commit, change(i), snaps);
+      if (i > begin) text += ',';
+      text += snaps[0].dump(-1, ' ', false, ojson::error_handler_t::replace);
     }
-    if (prev_ && is_code(unit_.category)) out.final_file = final_file();
-    return out;
+    if (end == unit_.changes.size() && prev_ && is_code(unit_.category)) final = final_file();
+    return text;
   }
 
  private:
+  const UnitChange& change(size_t i) const {
+    return table_.commit_changes[unit_.changes[i].commit][unit_.changes[i].index];
+  }
+
+  void resume_after(const UnitChange& ch) {
+    const FileChange& f = *ch.file;
+    if (!f.has_new || f.new_lines == 0 || too_large_to_show(f)) return;
+    prev_ = std::make_unique<Version>();
+    prev_->oid = f.new_oid;
+    prev_->text = std::string(blob_text(lookup_blob(repo_, f.new_oid).get()));
+    prev_->lines = split_lines(prev_->text);
+    parsed_ = f.parsed ? &*f.parsed : nullptr;
+  }
+
   std::optional<Triple> snapshot(int k, const UnitChange& ch, ojson& snaps) {
     const FileChange& f = *ch.file;
     if (!f.has_new || f.new_lines == 0) {
@@ -175,14 +196,36 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   std::vector<RepoPtr> repos;
   for (unsigned w = 0; w < workers; ++w) repos.push_back(open_repository(repo_path));
   Stage progress(stage, stages, "code", table.units.size());
-  parallel_for(table.units.size(), workers, [&](size_t u, unsigned w) {
-    ojson snaps = ojson::array();
-    out[u] = UnitWriter(repos[w].get(), table, table.units[u]).run(snaps);
+  // A unit changed in many commits is written in runs, like its versions were read; the runs of a unit
+  // are joined when its last one is done.
+  struct Run {
+    size_t unit, begin, end, index;  // index: among the unit's runs
+  };
+  std::vector<Run> runs;
+  std::vector<std::vector<std::string>> pieces(table.units.size());
+  std::vector<std::atomic<size_t>> left(table.units.size());
+  for (size_t u = 0; u < table.units.size(); ++u) {
+    size_t n = table.units[u].changes.size();
+    out[u].triples.resize(n);
+    for (size_t b = 0; b < n; b += kVersionsPerRun) runs.push_back({u, b, std::min(n, b + kVersionsPerRun), b / kVersionsPerRun});
+    pieces[u].resize((n + kVersionsPerRun - 1) / kVersionsPerRun);
+    left[u] = pieces[u].size();
+    if (n == 0) progress.advance();
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.end - a.begin > b.end - b.begin; });
+  parallel_for(runs.size(), workers, [&](size_t r, unsigned w) {
+    const Run& run = runs[r];
+    UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
+    pieces[run.unit][run.index] = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    if (left[run.unit].fetch_sub(1) != 1) return;
     if (code_dir) {
-      ojson file{{"path", table.units[u].id}, {"snaps", std::move(snaps)}};
-      write_file(*code_dir + "/" + std::to_string(u) + ".json",
-                 file.dump(-1, ' ', false, ojson::error_handler_t::replace));
+      std::string text = "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
+                         ",\"snaps\":[";
+      for (size_t i = 0; i < pieces[run.unit].size(); ++i) text += (i ? "," : "") + pieces[run.unit][i];
+      text += "]}";
+      write_file(*code_dir + "/" + std::to_string(run.unit) + ".json", text);
     }
+    pieces[run.unit] = {};
     progress.advance();
   });
   progress.finish();
