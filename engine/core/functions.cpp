@@ -109,11 +109,16 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
                   ts_tree_delete);
   ParsedFile out;
   if (!tree) return out;
-  // The previous tree is alive while this one is walked, so a node id found in the cache is that very
-  // subtree, reused unchanged by the parser: its function's figures are the cached ones. A walk that
-  // marks comment lines must visit every leaf, so it reads no cache (but still fills one).
+  // A function whose text and syntax tree shape are those of one the previous walk saw has the same
+  // figures. (Node ids would say so only where the parser reused the very subtree, which grammars with
+  // an external scanner, such as Python's indentation, mostly prevent.) A walk that marks comment lines
+  // must visit every leaf, so it reads no cache (but still fills one).
   FunctionCache fresh;
-  const FunctionCache* reuse = cache && previous && !line_kinds ? cache : nullptr;
+  const FunctionCache* reuse = cache && !line_kinds ? cache : nullptr;
+  auto key_of = [&](TSNode n) {
+    uint64_t h = std::hash<std::string_view>{}(node_text(n, text));
+    return h ^ (uint64_t(ts_node_symbol(n)) << 48) ^ (uint64_t(ts_node_descendant_count(n)) * 0x9E3779B97F4A7C15ull);
+  };
   std::vector<bool> comment(line_kinds ? line_count : 0, false), code(line_kinds ? line_count : 0, false);
   auto mark = [&](std::vector<bool>& rows, TSNode n) {
     uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
@@ -127,11 +132,11 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
   };
   struct Level {
     Frame inner;      // what the node's children see
-    int opened;       // the function the node opened, or -1
-    const void* id;   // the node's subtree
+    int opened;     // the function the node opened, or -1
+    uint64_t key;   // its cache key
   };
   // Once a function's subtree is walked, everything found inside it is final: remember it by node id.
-  auto close = [&](int opened, const void* id) {
+  auto close = [&](int opened, uint64_t key) {
     if (opened < 0 || !cache) return;
     const Function& fn = out.functions[opened];
     CachedFunction c{fn.complexity, fn.depth, {}};
@@ -141,7 +146,7 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       inner.last -= fn.first;
       c.nested.push_back(std::move(inner));
     }
-    fresh[id] = std::move(c);
+    fresh[key] = std::move(c);
   };
 
   std::vector<Level> stack;
@@ -161,11 +166,14 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       else if (ts_node_child_count(node) == 0) mark(code, node);
     }
     int opened = -1;
+    uint64_t key = 0;
     if (f & kFunction) {
       TSPoint start = ts_node_start_point(node);
       Function fn{function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0};
-      auto hit = reuse ? reuse->find(node.id) : FunctionCache::const_iterator{};
-      if (reuse && hit != reuse->end()) {
+      bool cacheable = cache && !ts_node_has_error(node);
+      key = cacheable ? key_of(node) : 0;
+      auto hit = cacheable && reuse ? reuse->find(key) : FunctionCache::const_iterator{};
+      if (cacheable && reuse && hit != reuse->end()) {
         fn.complexity = hit->second.complexity;
         fn.depth = hit->second.depth;
         int base = fn.first;
@@ -175,11 +183,12 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
           inner.last += base;
           out.functions.push_back(std::move(inner));
         }
-        fresh[node.id] = hit->second;
+        fresh[key] = hit->second;
         descend = false;
       } else {
         out.functions.push_back(std::move(fn));
-        opened = frame.fn = static_cast<int>(out.functions.size()) - 1;
+        opened = cacheable ? static_cast<int>(out.functions.size()) - 1 : -1;
+        frame.fn = static_cast<int>(out.functions.size()) - 1;
         frame.nest = 0;
       }
     } else if (frame.fn >= 0) {
@@ -190,17 +199,17 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
     }
     if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
-      stack.push_back({frame, opened, node.id});
+      stack.push_back({frame, opened, key});
       continue;
     }
-    close(opened, node.id);
+    close(opened, key);
     bool done = false;
     while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
       if (!ts_tree_cursor_goto_parent(&cursor)) {
         done = true;
         break;
       }
-      close(stack.back().opened, stack.back().id);
+      close(stack.back().opened, stack.back().key);
       stack.pop_back();
     }
     if (done) break;

@@ -33,7 +33,7 @@ struct CachedFunction {
   int complexity = 1, depth = 0;
   std::vector<Function> nested;
 };
-using FunctionCache = std::unordered_map<const void*, CachedFunction>;  // by syntax node id
+using FunctionCache = std::unordered_map<uint64_t, CachedFunction>;  // by the function's text and tree shape
 
 // One per thread: owns a parser and the per-language symbol tables.
 class FunctionReader {
@@ -45,8 +45,8 @@ class FunctionReader {
 
   // `previous`, when given, is the tree of the text before the edits already applied to it with
   // ts_tree_edit; the parser then reuses what did not change. `keep` receives the new tree. `cache`, when
-  // given, holds what the walk of `previous` found (functions the parser reused are not walked again)
-  // and receives what this walk found. comment_only is filled only when `line_kinds` is set.
+  // given, holds what the previous walk found (functions seen there unchanged are not walked again) and
+  // receives what this walk found. comment_only is filled only when `line_kinds` is set.
   ParsedFile read(const LanguageRules& rules, std::string_view text, int line_count, TSTree* previous = nullptr,
                   SyntaxTree* keep = nullptr, FunctionCache* cache = nullptr, bool line_kinds = true);
 
