@@ -32,21 +32,25 @@ Triple triple_of(const std::vector<Function>& functions) {
 
 namespace {
 
-struct Version {
-  std::string text;
-  std::vector<std::string_view> lines;
-  git_oid oid{};
-};
-
 int count_of(std::string_view text, std::string_view what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
   return n;
 }
 
-ojson strings(const std::vector<std::string_view>& lines, size_t from, size_t count) {
+// The lines of a diff's added_text or deleted_text, in order.
+std::vector<std::string_view> diff_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+ojson strings(const std::vector<std::string_view>& lines, size_t& next, size_t count) {
   ojson out = ojson::array();
-  for (size_t i = from; i < from + count && i < lines.size(); ++i) out.push_back(std::string(lines[i]));
+  for (size_t i = 0; i < count && next < lines.size(); ++i) out.push_back(std::string(lines[next++]));
   return out;
 }
 
@@ -56,10 +60,10 @@ class UnitWriter {
       : repo_(repo), table_(table), unit_(unit) {}
 
   // Snapshots of changes [begin, end), each written as compact JSON and joined by commas. A run that
-  // does not begin the unit starts from the version the change before it left, as one pass would.
+  // does not begin the unit goes on from the version the change before it left, as one pass would.
   std::string run(size_t begin, size_t end, std::vector<std::optional<Triple>>& triples,
                   std::optional<FinalFile>& final) {
-    if (begin > 0) resume_after(change(begin - 1));
+    if (begin > 0) note_version(*change(begin - 1).file);
     std::string text;
     for (size_t i = begin; i < end; ++i) {
       ojson snaps = ojson::array();
@@ -67,7 +71,7 @@ class UnitWriter {
       if (i > begin) text += ',';
       text += snaps[0].dump(-1, ' ', false, ojson::error_handler_t::replace);
     }
-    if (end == unit_.changes.size() && prev_ && is_code(unit_.category)) final = final_file();
+    if (end == unit_.changes.size() && shown_ && is_code(unit_.category)) final = final_file();
     return text;
   }
 
@@ -76,87 +80,79 @@ class UnitWriter {
     return table_.commit_changes[unit_.changes[i].commit][unit_.changes[i].index];
   }
 
-  void resume_after(const UnitChange& ch) {
-    const FileChange& f = *ch.file;
-    if (!f.has_new || f.new_lines == 0 || too_large_to_show(f)) return;
-    prev_ = std::make_unique<Version>();
-    prev_->oid = f.new_oid;
-    prev_->text = std::string(blob_text(lookup_blob(repo_, f.new_oid).get()));
-    prev_->lines = split_lines(prev_->text);
-    parsed_ = f.parsed ? &*f.parsed : nullptr;
+  static bool has_lines(const FileChange& f) { return f.has_new && f.new_lines > 0 && !too_large_to_show(f); }
+
+  // The version a change leaves, which the next snapshot edits when it changes that very version.
+  void note_version(const FileChange& f) {
+    shown_ = has_lines(f);
+    if (shown_) shown_oid_ = f.new_oid;
+    last_ = &f;
   }
 
   std::optional<Triple> snapshot(int k, const UnitChange& ch, ojson& snaps) {
     const FileChange& f = *ch.file;
+    bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
+    note_version(f);
     if (!f.has_new || f.new_lines == 0) {
       snaps.push_back(ojson{{"k", k}, {"gone", true}});
-      prev_.reset();
       return std::nullopt;
     }
     if (too_large_to_show(f)) {
       snaps.push_back(ojson{{"k", k}, {"skipped", true}});
-      prev_.reset();
       return std::nullopt;
     }
-    auto now = std::make_unique<Version>();
-    now->oid = f.new_oid;
-    now->text = std::string(blob_text(lookup_blob(repo_, f.new_oid).get()));
-    now->lines = split_lines(now->text);
-
-    bool continuous = prev_ && f.has_old && git_oid_equal(&prev_->oid, &f.old_oid);
-    std::unique_ptr<Version> old_owned;
-    const Version* old = continuous ? prev_.get() : nullptr;
-    if (!old && f.has_old) {
-      BlobPtr blob = lookup_blob(repo_, f.old_oid);
-      if (git_blob_rawsize(blob.get()) <= kMaxShownBytes) {
-        old_owned = std::make_unique<Version>();
-        old_owned->text = std::string(blob_text(blob.get()));
-        old_owned->lines = split_lines(old_owned->text);
-        old = old_owned.get();
-      }
-    }
-
+    std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
     ojson snap{{"k", k}};
     if (continuous) {
       ojson edit = ojson::array();
+      size_t next = 0;
       for (const Hunk& s : f.spots)
-        edit.push_back(ojson::array({s.old_start, s.old_start + s.old_count, strings(now->lines, s.new_start, s.new_count)}));
+        edit.push_back(ojson::array({s.old_start, s.old_start + s.old_count, strings(added_lines, next, s.new_count)}));
       snap["edit"] = std::move(edit);
     } else {
-      snap["lines"] = strings(now->lines, 0, now->lines.size());
+      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
+      std::vector<std::string_view> lines = split_lines(text);
+      size_t next = 0;
+      snap["lines"] = strings(lines, next, lines.size());
     }
     ojson origin = ojson::array();
     for (auto [commit, count] : ch.origin) origin.push_back(ojson::array({commit, count}));
     snap["origin"] = std::move(origin);
+    // Removed lines are shown when the version before was not too large to show.
+    bool show_removed = continuous || (f.has_old && f.old_size <= kMaxShownBytes);
     ojson added = ojson::array(), removed = ojson::array();
+    size_t next_deleted = 0;
     for (const Hunk& s : f.spots) {
       for (int i = 0; i < s.new_count; ++i) added.push_back(s.new_start + i + 1);
-      if (s.old_count > 0 && old)
-        removed.push_back(ojson{{"after", s.new_start}, {"lines", strings(old->lines, s.old_start, s.old_count)}});
+      ojson gone = strings(deleted_lines, next_deleted, s.old_count);
+      if (s.old_count > 0 && show_removed)
+        removed.push_back(ojson{{"after", s.new_start}, {"lines", std::move(gone)}});
     }
     snap["added"] = std::move(added);
     snap["removed"] = std::move(removed);
 
     std::optional<Triple> triple;
     ojson fns = ojson::array();
-    parsed_ = f.parsed ? &*f.parsed : nullptr;
-    if (parsed_) {
-      for (const Function& fn : parsed_->functions)
+    if (f.parsed) {
+      for (const Function& fn : f.parsed->functions)
         fns.push_back(ojson::array({fn.name, fn.first, fn.last, fn.complexity}));
-      triple = triple_of(parsed_->functions);
+      triple = triple_of(f.parsed->functions);
     }
     snap["fns"] = std::move(fns);
     snaps.push_back(std::move(snap));
-    prev_ = std::move(now);
     return triple;
   }
 
+  // What the quality figures need from the unit's last version.
   FinalFile final_file() const {
+    std::string text(blob_text(lookup_blob(repo_, shown_oid_).get()));
+    std::vector<std::string_view> lines = split_lines(text);
+    const ParsedFile* parsed_ = last_->parsed ? &*last_->parsed : nullptr;
     FinalFile ff;
     ff.language = unit_.language;
-    ff.lines = static_cast<int>(prev_->lines.size());
-    for (size_t i = 0; i < prev_->lines.size(); ++i) {
-      uint64_t key = line_key(prev_->lines[i]);
+    ff.lines = static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      uint64_t key = line_key(lines[i]);
       if (key == kBlankLine) continue;
       ++ff.nonblank;
       if (parsed_ && i < parsed_->comment_only.size() && parsed_->comment_only[i]) ++ff.comment_lines;
@@ -167,8 +163,8 @@ class UnitWriter {
       ff.functions = parsed_->functions;
     }
     if (ff.language == "rust") {
-      ff.unwraps = count_of(prev_->text, ".unwrap()") + count_of(prev_->text, ".expect(");
-      ff.clones = count_of(prev_->text, ".clone()");
+      ff.unwraps = count_of(text, ".unwrap()") + count_of(text, ".expect(");
+      ff.clones = count_of(text, ".clone()");
     }
     return ff;
   }
@@ -176,8 +172,9 @@ class UnitWriter {
   git_repository* repo_;
   const UnitTable& table_;
   const Unit& unit_;
-  std::unique_ptr<Version> prev_;
-  const ParsedFile* parsed_ = nullptr;  // of the version prev_ holds
+  bool shown_ = false;     // the last version noted has lines in its snapshot
+  git_oid shown_oid_{};    // and this id
+  const FileChange* last_ = nullptr;
 };
 
 void write_file(const std::string& path, const std::string& text) {

@@ -50,15 +50,25 @@ int on_hunk(const git_diff_delta*, const git_diff_hunk* hunk, void* payload) {
   return 0;
 }
 
+// A diff line as split_lines gives it: without its "\n", and without a "\r" before that "\n".
+std::string_view without_terminator(std::string_view content) {
+  if (!content.ends_with('\n')) return content;
+  content.remove_suffix(1);
+  if (content.ends_with('\r')) content.remove_suffix(1);
+  return content;
+}
+
 int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
   auto* c = static_cast<Collector*>(payload);
   std::string_view content(line->content, line->content_len);
   if (line->origin == GIT_DIFF_LINE_ADDITION) {
     c->change.added_keys.push_back(line_key(content));
     c->added_spaceless.push_back(spaceless_key(content));
+    (c->change.added_text += without_terminator(content)) += '\n';
   } else if (line->origin == GIT_DIFF_LINE_DELETION) {
     c->change.deleted_keys.push_back(line_key(content));
     c->deleted_spaceless.push_back(spaceless_key(content));
+    (c->change.deleted_text += without_terminator(content)) += '\n';
   }
   return 0;
 }
@@ -105,7 +115,10 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
     change.binary = true;
     return;
   }
-  if (old_blob) change.old_lines = count_lines(blob_text(old_blob));
+  if (old_blob) {
+    change.old_lines = count_lines(blob_text(old_blob));
+    change.old_size = git_blob_rawsize(old_blob);
+  }
   if (new_blob) {
     change.new_lines = count_lines(blob_text(new_blob));
     change.new_size = git_blob_rawsize(new_blob);

@@ -32,9 +32,12 @@ struct FileChange {
   int added_w = 0, deleted_w = 0;  // the same diff ignoring white space
   int hunks = 0;                   // hunks as git shows them, with 3 lines of context
   int old_lines = 0, new_lines = 0;
-  size_t new_size = 0;
+  size_t old_size = 0, new_size = 0;
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
+  // The deleted and added lines themselves, in order, without terminators, each followed by "\n": the
+  // code snapshots' edits and removed blocks, without reading either version again.
+  std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
   // comment_only only for the file's last change of the window.
   std::optional<ParsedFile> parsed;
