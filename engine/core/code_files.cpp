@@ -9,6 +9,7 @@
 
 #include "file_versions.h"
 #include "git_handles.h"
+#include "json_text.h"
 #include "parallel.h"
 #include "progress.h"
 #include "text.h"
@@ -48,10 +49,14 @@ std::vector<std::string_view> diff_lines(std::string_view text) {
   return lines;
 }
 
-ojson strings(const std::vector<std::string_view>& lines, size_t& next, size_t count) {
-  ojson out = ojson::array();
-  for (size_t i = 0; i < count && next < lines.size(); ++i) out.push_back(std::string(lines[next++]));
-  return out;
+// Writes lines[next, next + count) as an array of strings and moves next past them.
+void strings(JsonText& j, const std::vector<std::string_view>& lines, size_t& next, size_t count) {
+  j.raw("[");
+  for (size_t i = 0; i < count && next < lines.size(); ++i) {
+    if (i) j.raw(",");
+    j.str(lines[next++]);
+  }
+  j.raw("]");
 }
 
 class UnitWriter {
@@ -64,15 +69,13 @@ class UnitWriter {
   std::string run(size_t begin, size_t end, std::vector<std::optional<Triple>>& triples,
                   std::optional<FinalFile>& final) {
     if (begin > 0) note_version(*change(begin - 1).file);
-    std::string text;
+    JsonText text;
     for (size_t i = begin; i < end; ++i) {
-      ojson snaps = ojson::array();
-      triples[i] = snapshot(unit_.changes[i].commit, change(i), snaps);
-      if (i > begin) text += ',';
-      text += snaps[0].dump(-1, ' ', false, ojson::error_handler_t::replace);
+      if (i > begin) text.raw(",");
+      triples[i] = snapshot(unit_.changes[i].commit, change(i), text);
     }
     if (end == unit_.changes.size() && shown_ && is_code(unit_.category)) final = final_file();
-    return text;
+    return std::move(text.out);
   }
 
  private:
@@ -89,57 +92,70 @@ class UnitWriter {
     last_ = &f;
   }
 
-  std::optional<Triple> snapshot(int k, const UnitChange& ch, ojson& snaps) {
+  std::optional<Triple> snapshot(int k, const UnitChange& ch, JsonText& j) {
     const FileChange& f = *ch.file;
     bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
     note_version(f);
+    j.raw("{\"k\":").num(k);
     if (!f.has_new || f.new_lines == 0) {
-      snaps.push_back(ojson{{"k", k}, {"gone", true}});
+      j.raw(",\"gone\":true}");
       return std::nullopt;
     }
     if (too_large_to_show(f)) {
-      snaps.push_back(ojson{{"k", k}, {"skipped", true}});
+      j.raw(",\"skipped\":true}");
       return std::nullopt;
     }
     std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
-    ojson snap{{"k", k}};
     if (continuous) {
-      ojson edit = ojson::array();
+      j.raw(",\"edit\":[");
       size_t next = 0;
-      for (const Hunk& s : f.spots)
-        edit.push_back(ojson::array({s.old_start, s.old_start + s.old_count, strings(added_lines, next, s.new_count)}));
-      snap["edit"] = std::move(edit);
+      for (size_t i = 0; i < f.spots.size(); ++i) {
+        const Hunk& s = f.spots[i];
+        j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
+        strings(j, added_lines, next, s.new_count);
+        j.raw("]");
+      }
+      j.raw("]");
     } else {
       std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
       std::vector<std::string_view> lines = split_lines(text);
       size_t next = 0;
-      snap["lines"] = strings(lines, next, lines.size());
+      j.raw(",\"lines\":");
+      strings(j, lines, next, lines.size());
     }
-    ojson origin = ojson::array();
-    for (auto [commit, count] : ch.origin) origin.push_back(ojson::array({commit, count}));
-    snap["origin"] = std::move(origin);
+    j.raw(",\"origin\":[");
+    for (size_t i = 0; i < ch.origin.size(); ++i)
+      j.raw(i ? ",[" : "[").num(ch.origin[i].first).raw(",").num(ch.origin[i].second).raw("]");
+    j.raw("],\"added\":[");
+    bool first = true;
+    for (const Hunk& s : f.spots)
+      for (int i = 0; i < s.new_count; ++i, first = false) j.raw(first ? "" : ",").num(s.new_start + i + 1);
     // Removed lines are shown when the version before was not too large to show.
     bool show_removed = continuous || (f.has_old && f.old_size <= kMaxShownBytes);
-    ojson added = ojson::array(), removed = ojson::array();
+    j.raw("],\"removed\":[");
     size_t next_deleted = 0;
+    first = true;
     for (const Hunk& s : f.spots) {
-      for (int i = 0; i < s.new_count; ++i) added.push_back(s.new_start + i + 1);
-      ojson gone = strings(deleted_lines, next_deleted, s.old_count);
-      if (s.old_count > 0 && show_removed)
-        removed.push_back(ojson{{"after", s.new_start}, {"lines", std::move(gone)}});
+      if (s.old_count == 0 || !show_removed) {
+        next_deleted += static_cast<size_t>(s.old_count);
+        continue;
+      }
+      j.raw(first ? "{\"after\":" : ",{\"after\":").num(s.new_start).raw(",\"lines\":");
+      strings(j, deleted_lines, next_deleted, s.old_count);
+      j.raw("}");
+      first = false;
     }
-    snap["added"] = std::move(added);
-    snap["removed"] = std::move(removed);
-
+    j.raw("],\"fns\":[");
     std::optional<Triple> triple;
-    ojson fns = ojson::array();
     if (f.parsed) {
-      for (const Function& fn : f.parsed->functions)
-        fns.push_back(ojson::array({fn.name, fn.first, fn.last, fn.complexity}));
+      first = true;
+      for (const Function& fn : f.parsed->functions) {
+        j.raw(first ? "[" : ",[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
+        first = false;
+      }
       triple = triple_of(f.parsed->functions);
     }
-    snap["fns"] = std::move(fns);
-    snaps.push_back(std::move(snap));
+    j.raw("]}");
     return triple;
   }
 

@@ -25,8 +25,9 @@ class OddRepos(EngineCase):
     def test_control_characters_are_text_as_git_counts_them(self):
         repo = self.repo()
         repo.commit({"sep.py": 'SEP = "\x01"\nBELL = "\x07\x1b[0m"\n', "nul.py": b"x = 1\n\x00\n"}, "start")
-        doc, _ = self.measure(repo.path)
+        doc, code = self.measure(repo.path)
         self.assertEqual(self.units(doc), ["sep.py"])
+        self.assertEqual(self.code_file(code, 0)["snaps"][0]["lines"], ['SEP = "\x01"', 'BELL = "\x07\x1b[0m"'])
         numstat = repo.git("show", "--numstat", "--format=", "HEAD")
         self.assertIn("2\t0\tsep.py", numstat)
         self.assertIn("-\t-\tnul.py", numstat)
