@@ -25,7 +25,7 @@ bool judge_script(git_repository* repo, const std::vector<FileChange*>& changes)
 
 // A file's versions are read in runs of this many, each run on its own from a fresh parse, so that a file
 // changed in hundreds of commits is spread over every core. The runs do not depend on the core count.
-inline constexpr size_t kVersionsPerRun = 64;
+inline constexpr size_t kVersionsPerRun = 128;
 
 // Fills in changes [begin, end) of one file: the line diff of each against the version before it, and
 // the functions of the versions the code snapshots show (parsed incrementally along the run). Calls
