@@ -40,13 +40,15 @@ uint64_t spaceless_key(std::string_view line) {
 
 struct Collector {
   FileChange& change;
+  int skipped_lines;  // lines of the common start left out of the diff
   std::vector<uint64_t> deleted_spaceless, added_spaceless;
 };
 
 int on_hunk(const git_diff_delta*, const git_diff_hunk* hunk, void* payload) {
   auto* c = static_cast<Collector*>(payload);
-  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines), hunk->old_lines,
-                             start_index(hunk->new_start, hunk->new_lines), hunk->new_lines});
+  int skip = c->skipped_lines;
+  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines) + skip, hunk->old_lines,
+                             start_index(hunk->new_start, hunk->new_lines) + skip, hunk->new_lines});
   return 0;
 }
 
@@ -108,6 +110,44 @@ Content content_of(const git_blob* blob) {
   return {git_blob_rawcontent(blob), static_cast<size_t>(git_blob_rawsize(blob))};
 }
 
+// Lines both versions share at their start and end, beyond this many next to the change, are left
+// out of the diff: git's diff trims them too, but only after hashing every line (and libgit2 hashes
+// both buffers whole). The lines kept on either side leave room for a changed block to slide as git
+// slides it (its indent heuristic looks at most 100 shifts away).
+constexpr size_t kKeptLines = 200;
+
+struct Window {
+  Content old_part, new_part;
+  int skipped_lines = 0;
+};
+
+Window changed_window(Content a, Content b) {
+  Window w{a, b, 0};
+  if (!a.data || !b.data) return w;
+  auto* x = static_cast<const char*>(a.data);
+  auto* y = static_cast<const char*>(b.data);
+  size_t n = std::min(a.size, b.size), pre = 0;
+  while (pre < n && x[pre] == y[pre]) ++pre;
+  // back to the start of the line the first difference is on, then kKeptLines lines further
+  size_t start = pre;
+  while (start > 0 && x[start - 1] != '\n') --start;
+  for (size_t kept = 0; start > 0 && kept < kKeptLines; ++kept)
+    for (--start; start > 0 && x[start - 1] != '\n';) --start;
+  size_t suf = 0, room = n - start;
+  while (suf < room && x[a.size - 1 - suf] == y[b.size - 1 - suf]) ++suf;
+  // forward to a line start in both, then kKeptLines lines further
+  auto line_start = [](const char* t, size_t at) { return at == 0 || t[at - 1] == '\n'; };
+  while (suf > 0 && !(line_start(x, a.size - suf) && line_start(y, b.size - suf))) --suf;
+  for (size_t kept = 0; suf > 0 && kept < kKeptLines; ++kept) {
+    size_t nl = std::string_view(x + a.size - suf, suf).find('\n');
+    suf = nl == std::string_view::npos ? 0 : suf - nl - 1;
+  }
+  w.old_part = {x + start, a.size - start - suf};
+  w.new_part = {y + start, b.size - start - suf};
+  w.skipped_lines = static_cast<int>(std::count(x, x + start, '\n'));
+  return w;
+}
+
 }  // namespace
 
 void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change) {
@@ -125,9 +165,10 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
   }
   // Buffers, not blobs: for blobs libgit2 reads the repository's attribute files on every diff (under
   // the made-up path "file"); binary is decided above.
-  Content old_text = content_of(old_blob), new_text = content_of(new_blob);
+  Window w = changed_window(content_of(old_blob), content_of(new_blob));
+  Content old_text = w.old_part, new_text = w.new_part;
   git_diff_options plain = diff_options(0);
-  Collector collect{change, {}, {}};
+  Collector collect{change, w.skipped_lines, {}, {}};
   git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &plain,
                              nullptr, nullptr, on_hunk, on_line, &collect),
             "A file's diff could not be made");

@@ -48,6 +48,7 @@ class NumstatAgreement(EngineCase):
         repo = self.repo()
         files = {f"src/mod{i}.py": [line(rng) for _ in range(rng.randint(3, 30))] for i in range(8)}
         files.update({f"tests/test_{i}.py": [line(rng) for _ in range(10)] for i in range(3)})
+        files["src/big.py"] = [line(rng) for _ in range(1500)]  # long enough that the diff leaves out its ends
         repo.commit({p: render(rng, ls) for p, ls in files.items()}, "Start", "2024-01-01T09:00:00+01:00")
         for n in range(1, 45):
             change = {}
