@@ -87,7 +87,7 @@ class VersionReader {
   BlobPtr last_;  // the newest version read, the next change's old one unless a merge came between
   git_oid last_oid_{};
   std::unique_ptr<Parsed> shown_;
-  FunctionCache cache_;  // what the walk of shown_'s tree found
+  FunctionCache cache_;  // what the last walk found
 };
 
 }  // namespace

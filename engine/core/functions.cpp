@@ -131,11 +131,11 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
     uint8_t flags;  // the node's flags
   };
   struct Level {
-    Frame inner;      // what the node's children see
-    int opened;     // the function the node opened, or -1
-    uint64_t key;   // its cache key
+    Frame inner;   // what the node's children see
+    int opened;    // the function the node opened, or -1
+    uint64_t key;  // its cache key
   };
-  // Once a function's subtree is walked, everything found inside it is final: remember it by node id.
+  // Once a function's subtree is walked, everything found inside it is final: remember it by its key.
   auto close = [&](int opened, uint64_t key) {
     if (opened < 0 || !cache) return;
     const Function& fn = out.functions[opened];
