@@ -24,7 +24,9 @@ UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
       if (fresh) {
         Unit u;
         u.id = path_id(f.path);
-        PathClass cls = *classify_path(kind_path(f));
+        // A script keeps the kind its name or folder gives it (bin/, ci/ make tooling), else its language's.
+        std::optional<PathClass> by_name = classify_path(f.path);
+        PathClass cls = by_name ? *by_name : *classify_path(kind_path(f));
         u.category = cls.category;
         u.component = cls.component;
         u.language = language_of_path(kind_path(f));

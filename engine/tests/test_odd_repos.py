@@ -145,13 +145,16 @@ class OddRepos(EngineCase):
                      "ci/release": "#!/usr/bin/env python3\nimport sys\nprint(sys.argv)\n",
                      "serve": "#!/usr/bin/env node\nfunction go(a) { return a && 1; }\ngo(1);\n",
                      "notes": "plain words\n", "ci/plain": "echo with no interpreter line\n",
+                     "bin/tool": "#!/usr/bin/env python3\ndef main():\n    return 0\n",
                      "main.c": "int main(void) { return 0; }\n"}, "start")
         repo.commit({"serve": "#!/usr/bin/env node\nfunction go(a) { return a && b && 1; }\n"}, "edit",
                     "2024-01-02T12:00:00Z")
         doc, code = self.measure(repo.path)
         areas = {u["id"]: u["area"] for u in doc["units"]}
-        self.assertEqual(areas, {"ci/plain": "tooling", "ci/release": "tooling", "compile": "tooling",
-                                 "main.c": "core", "serve": "core"})
+        self.assertEqual(areas, {"bin/tool": "tooling", "ci/plain": "tooling", "ci/release": "tooling",
+                                 "compile": "tooling", "main.c": "core", "serve": "core"})
+        tool = self.units(doc).index("bin/tool")
+        self.assertEqual(doc["complexity"][0][str(tool)], [1, 1, 0])  # parsed as Python, still tooling
         release = self.units(doc).index("ci/release")
         self.assertEqual(doc["complexity"][0][str(release)], [0, 0, 0])  # parsed as Python
         serve = self.units(doc).index("serve")
