@@ -41,6 +41,7 @@ uint64_t spaceless_key(std::string_view line) {
 struct Collector {
   FileChange& change;
   int skipped_lines;  // lines of the common start left out of the diff
+  bool keep_text;     // the new version is shown, so its snapshot needs the changed lines
   std::vector<uint64_t> deleted_spaceless, added_spaceless;
 };
 
@@ -66,11 +67,11 @@ int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* li
   if (line->origin == GIT_DIFF_LINE_ADDITION) {
     c->change.added_keys.push_back(line_key(content));
     c->added_spaceless.push_back(spaceless_key(content));
-    (c->change.added_text += without_terminator(content)) += '\n';
+    if (c->keep_text) (c->change.added_text += without_terminator(content)) += '\n';
   } else if (line->origin == GIT_DIFF_LINE_DELETION) {
     c->change.deleted_keys.push_back(line_key(content));
     c->deleted_spaceless.push_back(spaceless_key(content));
-    (c->change.deleted_text += without_terminator(content)) += '\n';
+    if (c->keep_text) (c->change.deleted_text += without_terminator(content)) += '\n';
   }
   return 0;
 }
@@ -168,7 +169,8 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
   Window w = changed_window(content_of(old_blob), content_of(new_blob));
   Content old_text = w.old_part, new_text = w.new_part;
   git_diff_options plain = diff_options(0);
-  Collector collect{change, w.skipped_lines, {}, {}};
+  bool shown = new_blob && change.new_lines > 0 && !too_large_to_show(change);
+  Collector collect{change, w.skipped_lines, shown, {}, {}};
   git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &plain,
                              nullptr, nullptr, on_hunk, on_line, &collect),
             "A file's diff could not be made");

@@ -36,7 +36,8 @@ struct FileChange {
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
   // The deleted and added lines themselves, in order, without terminators, each followed by "\n": the
-  // code snapshots' edits and removed blocks, without reading either version again.
+  // code snapshots' edits and removed blocks, without reading either version again. Kept only where the
+  // new version's snapshot shows lines.
   std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
   // comment_only only for the file's last change of the window.
