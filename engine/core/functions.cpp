@@ -110,16 +110,16 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
   ParsedFile out;
   if (!tree) return out;
   // A function whose text and syntax tree shape are those of one the previous walk saw has the same
-  // figures. (Node ids would say so only where the parser reused the very subtree, which grammars with
-  // an external scanner, such as Python's indentation, mostly prevent.) A walk that marks comment lines
-  // must visit every leaf, so it reads no cache (but still fills one).
+  // figures and the same comment and code lines. (Node ids would say so only where the parser reused
+  // the very subtree, which grammars with an external scanner, such as Python's indentation, mostly
+  // prevent.)
   FunctionCache fresh;
-  const FunctionCache* reuse = cache && !line_kinds ? cache : nullptr;
+  const FunctionCache* reuse = cache;
   auto key_of = [&](TSNode n) {
     uint64_t h = std::hash<std::string_view>{}(node_text(n, text));
     return h ^ (uint64_t(ts_node_symbol(n)) << 48) ^ (uint64_t(ts_node_descendant_count(n)) * 0x9E3779B97F4A7C15ull);
   };
-  std::vector<bool> comment(line_kinds ? line_count : 0, false), code(line_kinds ? line_count : 0, false);
+  std::vector<bool> comment(line_count, false), code(line_count, false);
   auto mark = [&](std::vector<bool>& rows, TSNode n) {
     uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
     for (uint32_t r = b; r < e && r < rows.size(); ++r) rows[r] = true;
@@ -139,7 +139,10 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
   auto close = [&](int opened, uint64_t key) {
     if (opened < 0 || !cache) return;
     const Function& fn = out.functions[opened];
-    CachedFunction c{fn.complexity, fn.depth, {}};
+    CachedFunction c{fn.complexity, fn.depth, {}, {}};
+    // Its lines' kinds: inner lines hold only its own nodes; its first and last hold its code.
+    for (int r = fn.first - 1; r < fn.last && r < line_count; ++r)
+      c.rows.push_back(static_cast<uint8_t>((comment[r] ? 1 : 0) | (code[r] ? 2 : 0)));
     for (size_t i = opened + 1; i < out.functions.size(); ++i) {
       Function inner = out.functions[i];
       inner.first -= fn.first;
@@ -161,10 +164,8 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
     frame.flags = f;
     // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
     bool descend = !(f & kComment);
-    if (line_kinds) {
-      if (f & kComment) mark(comment, node);
-      else if (ts_node_child_count(node) == 0) mark(code, node);
-    }
+    if (f & kComment) mark(comment, node);
+    else if (ts_node_child_count(node) == 0) mark(code, node);
     int opened = -1;
     uint64_t key = 0;
     if (f & kFunction) {
@@ -177,6 +178,11 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
         fn.complexity = hit->second.complexity;
         fn.depth = hit->second.depth;
         int base = fn.first;
+        const std::vector<uint8_t>& rows = hit->second.rows;
+        for (size_t i = 0; i < rows.size() && base - 1 + i < comment.size(); ++i) {
+          if (rows[i] & 1) comment[base - 1 + i] = true;
+          if (rows[i] & 2) code[base - 1 + i] = true;
+        }
         out.functions.push_back(std::move(fn));
         for (Function inner : hit->second.nested) {
           inner.first += base;

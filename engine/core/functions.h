@@ -32,6 +32,7 @@ using SyntaxTree = std::unique_ptr<TSTree, decltype(&ts_tree_delete)>;
 struct CachedFunction {
   int complexity = 1, depth = 0;
   std::vector<Function> nested;
+  std::vector<uint8_t> rows;  // per line of the function, from its first: 1 holds comment, 2 holds code
 };
 using FunctionCache = std::unordered_map<uint64_t, CachedFunction>;  // by the function's text and tree shape
 

@@ -227,14 +227,14 @@ TEST(Functions, CachedWalkEqualsFreshWalk) {
   };
   std::vector<Case> cases = {
       {"a.js",
-       {"function a(x) { return x && 1; }\nfunction b(y) {\n  if (y) { return 2; }\n  const inner = () => y || 3;\n}\n",
-        "function a(x) { return x && 1; }\nfunction b(y) {\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
-        "// lead\n\nfunction z() {}\nfunction a(x) { return x && 1; }\nfunction b(y) {\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
+       {"function a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  const inner = () => y || 3;\n}\n",
+        "function a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
+        "// lead\n\nfunction z() {}\nfunction a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
         "// lead\n\nfunction z() {}\nfunction b(y) {\n  if (y) { return 2; }\n  const inner = () => y || 3 || 4;\n}\n"}},
       {"a.rs",
-       {"fn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    fn nested(y: bool) { while y {} }\n}\n",
-        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    fn nested(y: bool) { while y {} }\n}\n",
-        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    for i in 0..2 {}\n    fn nested(y: bool) { while y {} }\n}\n"}},
+       {"fn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n",
+        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n",
+        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    for i in 0..2 {}\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n"}},
   };
   for (const Case& c : cases) {
     const LanguageRules& rules = *rules_for_path(c.path);
@@ -248,9 +248,11 @@ TEST(Functions, CachedWalkEqualsFreshWalk) {
         ts_tree_edit(tree.get(), &e);
       }
       SyntaxTree next{nullptr, ts_tree_delete};
-      ParsedFile got = reader.read(rules, text, count_lines(text), tree.get(), &next, &cache, false);
+      bool line_kinds = v % 2 == 1;  // comment lines, from cached functions too, every other version
+      ParsedFile got = reader.read(rules, text, count_lines(text), tree.get(), &next, &cache, line_kinds);
       tree = std::move(next);
       ParsedFile want = fresh_reader.read(rules, text, count_lines(text));
+      if (line_kinds) EXPECT_EQ(got.comment_only, want.comment_only) << c.path << " version " << v;
       ASSERT_EQ(got.functions.size(), want.functions.size()) << c.path << " version " << v;
       for (size_t i = 0; i < want.functions.size(); ++i) {
         const Function &g = got.functions[i], &w = want.functions[i];
