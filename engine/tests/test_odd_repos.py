@@ -139,6 +139,23 @@ class OddRepos(EngineCase):
                 self.assertIn(f"the object {oid} is damaged", last)
                 self.assertTrue(last.endswith("`git fsck` in the repository lists every damaged object."), last)
 
+    def test_a_damaged_pack_points_to_git_fsck(self):
+        repo = self.repo()
+        for n in range(3):
+            repo.commit({"a.py": "".join(f"v{i} = {i * n}\n" for i in range(3000))}, f"c{n}")
+        repo.git("gc", "-q")
+        pack = next(os.path.join(d, f) for d, _, fs in os.walk(os.path.join(repo.path, ".git", "objects", "pack"))
+                    for f in fs if f.endswith(".pack"))
+        os.chmod(pack, 0o644)
+        with open(pack, "r+b") as f:
+            data = bytearray(f.read())
+            for i in range(200, len(data) - 200, 97):
+                data[i] ^= 0x55
+            f.seek(0)
+            f.write(data)
+        last = self.failure(repo.path, timeout=60)
+        self.assertIn("`git fsck`", last)
+
     def test_scripts_without_an_extension_are_read_by_their_interpreter_line(self):
         repo = self.repo()
         repo.commit({"compile": "#!/bin/sh\nset -e\ncc -o app main.c\n",
