@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  codeAtCursor, decodeCodeSnapshots, isLongFunction, readCodeSnapshots, type DecodedSnapshot,
+  codeAtCursor, decodeCodeSnapshots, isLongFunction, readCodeFile, type DecodedSnapshot,
 } from './code-snapshot.ts';
 
 const full = (k: number, lines: string[], origin: [number, number][] = [[k, lines.length]]) =>
@@ -130,10 +130,11 @@ test('files of a bad shape are refused with a clear error', async (t) => {
 });
 
 test('reading a text gives null for anything that is not a code snapshot file', () => {
-  for (const text of [null, undefined, '', 'not json', '{"snaps": 3}', 'null']) {
-    assert.equal(readCodeSnapshots(text), null, String(text));
+  for (const text of [null, undefined, '', 'not json', '{"snaps": 3}', 'null', '{"snaps": []}', '{"path": 4, "snaps": []}']) {
+    assert.equal(readCodeFile(text), null, String(text));
   }
-  assert.deepEqual(readCodeSnapshots(JSON.stringify({ path: 'a', snaps: [{ k: 0, gone: true }] }))?.map((s) => s.gone), [true]);
+  const file = readCodeFile(JSON.stringify({ path: 'a', snaps: [{ k: 0, gone: true }] }));
+  assert.deepEqual([file?.path, file?.snaps.map((s) => s.gone)], ['a', [true]]);
 });
 
 test('the snapshot in force at a cursor is the last one with k below the cursor', () => {

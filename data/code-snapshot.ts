@@ -50,11 +50,14 @@ export function decodeCodeSnapshots(file: unknown): DecodedSnapshot[] {
   });
 }
 
-/** Decodes the text of a code snapshot file; null for anything that is not one (the unit then has no code). */
-export function readCodeSnapshots(text: string | null | undefined): DecodedSnapshot[] | null {
+/** The file's path and its decoded snapshots; null for anything that is not a code snapshot file (no code then). */
+export function readCodeFile(text: string | null | undefined): { path: string; snaps: DecodedSnapshot[] } | null {
   if (!text) return null;
   try {
-    return decodeCodeSnapshots(JSON.parse(text));
+    const file: unknown = JSON.parse(text);
+    const snaps = decodeCodeSnapshots(file);
+    const path = (file as Json).path;
+    return typeof path === 'string' ? { path, snaps } : null;
   } catch {
     return null;
   }

@@ -94,14 +94,23 @@ def check_writable_folder(path, what):
         raise Failed(f"The {what} folder {folder} is not writable.")
 
 
-def name_from_address(address):
-    """owner/name from https://host/owner/name.git or git@host:owner/name.git."""
-    text = address.strip().rstrip("/")
+# An address with a host: scheme://[user@]host[:port]/path (not file://) or user@host:path.
+HOSTED = re.compile(r"^(?:(?!file://)[a-z][a-z0-9+.-]*://[^/]+/|[^@/:]+@[^/:]+:)(?P<path>.*)$", re.IGNORECASE)
+
+
+def last_parts(text, count):
+    text = text.strip().rstrip("/")
     text = text[:-4] if text.endswith(".git") else text
-    text = re.sub(r"^[a-z+]+://[^/]*/", "", text)
-    text = re.sub(r"^[^@/]+@[^:]+:", "", text)
-    parts = [p for p in text.split("/") if p]
-    return "/".join(parts[-2:]) if parts else address.strip()
+    return "/".join([p for p in text.split("/") if p][-count:])
+
+
+def name_from_address(address):
+    """owner/name from https://host/owner/name.git or git@host:owner/name.git; for a local path or a
+    file:// address, which name no code host, the folder's name."""
+    hosted = HOSTED.match(address.strip())
+    if hosted:
+        return last_parts(hosted.group("path"), 2) or address.strip()
+    return last_parts(address, 1) or address.strip()
 
 
 def name_of_folder(folder):
@@ -110,10 +119,11 @@ def name_of_folder(folder):
                              text=True, stdin=subprocess.DEVNULL, timeout=30).stdout.strip()
     except (OSError, subprocess.SubprocessError):
         url = ""
-    if url:
+    if HOSTED.match(url):
         return name_from_address(url)
-    base = os.path.basename(os.path.normpath(os.path.abspath(folder)))
-    return base[:-4] if base.endswith(".git") and len(base) > 4 else base
+    path = os.path.abspath(folder)
+    path = os.path.dirname(path) if os.path.basename(path) == ".git" else path
+    return last_parts(path, 1) or folder
 
 
 PROGRESS = re.compile(rb"^(remote: )?[A-Za-z ]+: +(\d+)% ")

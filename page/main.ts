@@ -5,6 +5,8 @@ import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } 
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
 import { wireCapture } from './lib/capture/controls.ts';
+import { setupCode } from './lib/code/setup.ts';
+import type { Bridge } from './lib/code/source.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
 import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { findBridge } from './lib/desktop/bridge.ts';
@@ -31,6 +33,7 @@ import { renderUnits, scrollToHot } from './lib/units-list.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
+const bridge = () => (globalThis as { driftworkBridge?: Bridge }).driftworkBridge;
 
 function opener(): Opener {
   return {
@@ -89,8 +92,13 @@ async function start(): Promise<void> {
     { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   // The current position, which the code panel reads.
   const cursor = { k: 0 };
+  const code = setupCode({
+    panel: byId('code-panel'), commits: doc.commits, orbit: (unit) => folds.current().orbits[unit], held: () => held,
+    position: () => cursor.k,
+    page: { producer, slug: stage.dataset.slug ?? '', tab: sessionStorage, fetch: (...a) => fetch(...a), bridge: bridge() },
+  });
   // Steps of the cursor fan-out in their fixed order; the lists, now-card, strip, readouts and footer join here.
-  const steps: CommitStep[] = [(report) => { cursor.k = report.k; }];
+  const steps: CommitStep[] = [(report) => { cursor.k = report.k; code.at(report.k); }];
   let scene: Scene;
   const onCommit = (report: CommitReport) => {
     const view = commitView(report, doc, folds.grouped(), scene);
@@ -103,7 +111,7 @@ async function start(): Promise<void> {
   const held = createHeldCard({
     card: byId('held'), stage, panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
     scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
-    hasCode: () => false, openFolder: (orbit) => folds.open(orbit),
+    hasCode: code.hasCode, codePart: code.onHold, clearDismissed: code.clearDismissed, openFolder: (orbit) => folds.open(orbit),
   });
   wireStageOpen(stage, held.named, folds);
 

@@ -179,6 +179,18 @@ std::string read_text(const fs::path& file) {
   return content.str();
 }
 
+void git(const fs::path& repo, const std::string& args) {
+  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
+                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
+                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void commit_all(const fs::path& repo, const std::string& message) {
+  git(repo, "add -A");
+  git(repo, "commit -qm '" + message + "'");
+}
+
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }
 
 }  // namespace dw::e2e

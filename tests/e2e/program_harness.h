@@ -60,6 +60,11 @@ void git(const fs::path& repo, const std::string& args);
 
 // The program's update settings under test: a loopback site and a key of the tests' own.
 UpdateSettings update_settings_for_tests();
+// Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
+void git(const fs::path& repo, const std::string& args);
+
+// Commits everything in the work tree with this message, at the same fixed time.
+void commit_all(const fs::path& repo, const std::string& message);
 
 // A file's whole content; empty when it cannot be read.
 std::string read_text(const fs::path& file);

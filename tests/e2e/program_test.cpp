@@ -249,9 +249,9 @@ TEST(Measure, TheRealEngineMeasuresARealRepository) {
   fs::create_directories(repo / "src");
   git(repo, "init -q -b main");
   std::ofstream(repo / "src/main.rs") << "fn main() {\n    if true { println!(\"hi\"); }\n}\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Start the tool'");
+  commit_all(repo, "Start the tool");
   std::ofstream(repo / "README.md") << "# Tool kit\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Say what it is'");
+  commit_all(repo, "Say what it is");
 
   const json got = page(
       "const lines = [];"

@@ -11,7 +11,7 @@ export interface Composer {
   remove(): void;
 }
 
-/** `even` rounds each side down to an even number, as H.264 encoders need. */
+/** The page background is read once, when the take starts. `even` rounds each side down to an even number, as H.264 encoders need. */
 export function createComposer(doc: Document, sources: readonly HTMLCanvasElement[], overlay: Overlay, even = false): Composer {
   const canvas = doc.createElement('canvas');
   canvas.setAttribute('aria-hidden', 'true');
@@ -20,6 +20,7 @@ export function createComposer(doc: Document, sources: readonly HTMLCanvasElemen
   // A canvas in memory: the browser reads the WebGL layer back once per frame instead of compositing on the GPU.
   const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
   const value = sources[0];
+  const background = backgroundOf(doc);
   const side = (n: number) => (even ? Math.max(2, Math.floor(n / 2) * 2) : Math.max(1, Math.round(n)));
 
   return {
@@ -30,7 +31,7 @@ export function createComposer(doc: Document, sources: readonly HTMLCanvasElemen
       const height = side(value.height * scale);
       if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, { width, height });
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.fillStyle = backgroundOf(doc);
+      ctx.fillStyle = background;
       ctx.fillRect(0, 0, width, height);
       for (const source of sources) ctx.drawImage(source, 0, 0, width, height);
       const pageWidth = parseFloat(value.style.width) || value.width;

@@ -76,11 +76,14 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
   } else {
     parts.rec.title = recordTip(ext);
   }
-  const overlay = (ctx: CanvasRenderingContext2D, w: number, h: number) => {
+  // The theme's colours are read when a take starts, so a take keeps one look.
+  const overlay = () => {
     const colours = readLegendColours(win.getComputedStyle(page.documentElement));
-    const k = Number(parts.commitN.textContent) || 0;
-    const measure = (text: string, font: string) => { ctx.font = font; return ctx.measureText(text).width; };
-    paintLegend(ctx, legendLayout(legendFacts(context.doc, k), w, h, colours, measure), colours, context.ramp);
+    return (ctx: CanvasRenderingContext2D, w: number, h: number) => {
+      const k = Number(parts.commitN.textContent) || 0;
+      const measure = (text: string, font: string) => { ctx.font = font; return ctx.measureText(text).width; };
+      paintLegend(ctx, legendLayout(legendFacts(context.doc, k), w, h, colours, measure), colours, context.ramp);
+    };
   };
   // In the desktop program the shell saves the download and names the file it wrote, which may carry " (1)".
   let last: SavedVideo | null = null;
@@ -103,7 +106,7 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
       return;
     }
     recording = startRecording(page, recorders, {
-      sources: parts.sources, base: `driftwork-${context.slug}`, overlay,
+      sources: parts.sources, base: `driftwork-${context.slug}`, overlay: overlay(),
       clock: (on, seconds) => {
         parts.rec.classList.toggle('on', on);
         parts.reclabel.textContent = on ? clockLabel(seconds) : 'Record';
@@ -131,7 +134,7 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     cancelled = false;
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
-    const composer = createComposer(page, parts.sources, overlay, true);
+    const composer = createComposer(page, parts.sources, overlay(), true);
     const name = `driftwork-${context.slug}.${format.ext}`;
     const spent = { scene: 0, compose: 0, encode: 0 };
     (globalThis as { driftworkExport?: unknown }).driftworkExport = spent;
