@@ -154,13 +154,6 @@ void answer_next_chooser(const fs::path& path) {
   }, new fs::path(path));
 }
 
-void git(const fs::path& repo, const std::string& args) {
-  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
-                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
-                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 void use_real_engine_with_core(const std::string& core_source) {
   const fs::path engine = g_harness.resources / "engine";
   fs::remove_all(engine);

@@ -55,11 +55,9 @@ fs::path library_folder();
 void answer_next_chooser(const fs::path& path);
 bool file_chooser_showing();
 
-// Runs git in `repo` with a fixed author and date; fails the test when git fails.
-void git(const fs::path& repo, const std::string& args);
-
 // The program's update settings under test: a loopback site and a key of the tests' own.
 UpdateSettings update_settings_for_tests();
+
 // Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
 void git(const fs::path& repo, const std::string& args);
 
