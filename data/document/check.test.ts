@@ -43,7 +43,7 @@ test('document check accepts documents and refuses everything else', () => {
 });
 
 test('a document that passes is returned exactly as parsed', () => {
-  const text = JSON.stringify({ ...valid, complexity_as_changes: true, complexity: [{ 0: [1, 1, 0] }, {}], extra: { x: 1 } });
+  const text = JSON.stringify({ ...valid, complexity_as_changes: true, complexity: [{ 0: [1, 1, 0] }], extra: { x: 1 } });
   assert.deepEqual(checkDocument(text, parse5DocElement), JSON.parse(text));
   const fromPage = checkDocument(page(`<script id="doc" type="application/json">${text}</script>`), parse5DocElement);
   assert.deepEqual(fromPage, JSON.parse(text));

@@ -40,7 +40,7 @@ test('a faulty manifest stops the build with a sentence naming the fault', () =>
     { name: 'missing document', entries: [{ ...good, document: 'one/none.json' }], error: /none\.json does not exist/ },
     { name: 'document that is not JSON', entries: [{ ...good, document: 'one/bad.json' }], files: { 'one/bad.json': '{' }, error: /is not JSON/ },
     { name: 'JSON that is not a measurement', entries: [{ ...good, document: 'one/bad.json' }], files: { 'one/bad.json': '{"repo":"x"}' }, error: /is not a measurement document/ },
-    { name: 'document without its card figures', entries: [{ ...good, document: 'one/bare.json' }], files: { 'one/bare.json': JSON.stringify(base) }, error: /has no number signature\.days for its card/ },
+    { name: 'document without its card figures', entries: [{ ...good, document: 'one/bare.json' }], files: { 'one/bare.json': JSON.stringify({ ...base, signature: { ...base.signature, days: undefined } }) }, error: /is not a measurement document: The process signature has no whole number ≥ 0 "days"\./ },
     { name: 'code folder missing', entries: [{ ...good, code: 'nowhere' }], error: /code folder .*nowhere does not exist/ },
     { name: 'duplicate slug', entries: [good, good], error: /slug one appears twice/ },
     { name: 'no agentic repository', entries: [{ ...good, producer: 'human' }], error: /needs one agentic repository/ },

@@ -1,7 +1,7 @@
 // The corpus manifest: which measured repositories the site carries, read and checked before anything is written.
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
-import { isDocument, type MeasurementDocument } from '../../data/document/index.ts';
+import { documentProblem, type MeasurementDocument } from '../../data/document/index.ts';
 
 export type Producer = 'agentic' | 'human' | 'added';
 const PRODUCERS: readonly string[] = ['agentic', 'human', 'added'];
@@ -47,7 +47,8 @@ function readEntry(raw: unknown, at: string, base: string): CorpusRepo {
   } catch (err) {
     fail(where, `document ${docPath} is not JSON (${(err as Error).message})`);
   }
-  if (!isDocument(doc)) fail(where, `document ${docPath} is not a measurement document`);
+  const problem = documentProblem(doc);
+  if (problem !== null) fail(where, `document ${docPath} is not a measurement document: ${problem}`);
   const d = doc as MeasurementDocument;
   for (const [name, value] of CARD_FIGURES(d)) {
     if (typeof value !== 'number' || !Number.isFinite(value)) fail(where, `document ${docPath} has no number ${name} for its card`);
