@@ -26,10 +26,12 @@ const isCount = (v: unknown): v is number => Number.isSafeInteger(v) && (v as nu
 const isFinite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
 function object(v: unknown, what: string): Json {
+  if (v === undefined) refuse(`${what} is missing.`);
   return isObject(v) ? v : refuse(`${what} is not an object.`);
 }
 
 function list(v: unknown, what: string): unknown[] {
+  if (v === undefined) refuse(`${what} is missing.`);
   return Array.isArray(v) ? v : refuse(`${what} is not a list.`);
 }
 
