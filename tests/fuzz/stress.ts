@@ -62,13 +62,13 @@ export function denseComplexity(n: number): MeasurementDocument {
   return settle(doc);
 }
 
-/** A file of 2,000 lines followed by n edit snapshots, each replacing one line. */
+/** A file of n lines followed by n edit snapshots, each replacing one line: both the file and its history grow. */
 export function longEditHistory(n: number): string {
-  const lines = Array.from({ length: 2000 }, (_, i) => `line ${i}`);
+  const lines = Array.from({ length: n }, (_, i) => `line ${i}`);
   const snaps: unknown[] = [{ k: 0, lines, origin: [[0, lines.length]], added: [], removed: [], fns: [] }];
   for (let k = 1; k <= n; k++) {
-    const at = (k * 37) % 2000;
-    snaps.push({ k, edit: [[at, at + 1, [`edited ${k}`]]], origin: [[0, at], [k, 1], [0, 1999 - at]], added: [at + 1], removed: [], fns: [] });
+    const at = (k * 37) % n;
+    snaps.push({ k, edit: [[at, at + 1, [`edited ${k}`]]], origin: [[0, at], [k, 1], [0, n - 1 - at]], added: [at + 1], removed: [], fns: [] });
   }
   return JSON.stringify({ path: 'src/a.rs', snaps });
 }
