@@ -12,6 +12,8 @@ const AREAS_NEEDED = ['tests', 'docs', 'tooling'];
 const HOURS = 24;
 /** Orbit radii and their spread, in scene units; the corpus uses 58 to 186. Larger ones leave the view's arithmetic. */
 const MAX_RADIUS = 10_000;
+/** Every other number counts lines, minutes or commits: far below this, and sums of many stay finite. */
+const MAX_AMOUNT = 1e15;
 const COLOUR = /^#[0-9a-f]{6}$/i;
 /** Author time to the second with its offset from UTC, or Z. */
 const TIME = /^\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d(Z|[+-]([01]\d|2[0-3]):[0-5]\d)$/;
@@ -44,7 +46,7 @@ function count(o: Json, key: string, what: string): number {
   return isCount(o[key]) ? (o[key] as number) : refuse(`${what} has no whole number ≥ 0 "${key}".`);
 }
 
-function number(o: Json, key: string, what: string, min = -Number.MAX_VALUE, max = Number.MAX_VALUE): number {
+function number(o: Json, key: string, what: string, min = -MAX_AMOUNT, max = MAX_AMOUNT): number {
   const v = o[key];
   if (!isFinite(v) || v < min || v > max) {
     const range = min === 0 && max === 1 ? ' from 0 to 1' : min === 0 ? ' ≥ 0' : '';
@@ -138,7 +140,7 @@ function walkCommits(commits: unknown[], unitCount: number): void {
     const young = count(c, 'young', what);
     count(c, 'msg', what);
     if (c.tc !== 0 && c.tc !== 1) refuse(`${what} has a "tc" that is neither 0 nor 1.`);
-    if (c.gap !== null && !isFinite(c.gap)) refuse(`${what} has a gap that is neither a number nor null.`);
+    if (c.gap !== null && !(isFinite(c.gap) && Math.abs(c.gap) <= MAX_AMOUNT)) refuse(`${what} has a gap that is neither a number nor null.`);
     const changes = list(c.changes, `The change list of commit ${n + 1}`);
     let added = 0;
     let deleted = 0;
@@ -196,8 +198,9 @@ function walkComplexity(d: Json, commitCount: number, unitCount: number): void {
       if (!UNIT_KEY.test(key) || Number(key) >= unitCount) refuse(`${what} names a unit that is not in the unit list.`);
       const triple = entry[key];
       if (triple === null && changes) continue;
+      // A mean over the unit's functions never exceeds their peak.
       if (!Array.isArray(triple) || triple.length !== 3 || !isCount(triple[0]) || !isFinite(triple[1]) || triple[1] < 0
-        || !isCount(triple[2])) {
+        || triple[1] > triple[0] || !isCount(triple[2])) {
         refuse(`${what} holds an entry that is not [peak, mean, long functions].`);
       }
     }

@@ -48,7 +48,6 @@ function checkRefusal(message: string, name: string): void {
 
 /** Runs a dropped file of this text through the page; throws on any fault the property rules out. */
 export async function runDropPath(text: string, name: string, seed = 1): Promise<Outcome> {
-  const page = browserStandIn();
   const tab = new MemoryStorage();
   const idb = new IDBFactory();
   let went: string | null = null;
@@ -68,7 +67,7 @@ export async function runDropPath(text: string, name: string, seed = 1): Promise
   const stored = await resolveDocument({ embedded: '', tab, idb });
   if (stored === null) throw new Error('the accepted file was not stored');
   const doc = normaliseDocument(stored);
-  playDocument(page, doc, actionRandom(seed));
+  playDocument(browserStandIn(), doc, actionRandom(seed));
   return { accepted: { commits: doc.commits.length, units: doc.units.length } };
 }
 

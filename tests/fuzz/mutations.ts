@@ -44,7 +44,7 @@ const oddText = fc.constantFrom(
   '0000-01-01T00:00:00Z', 'tooling', 'tests', 'docs', 'core', `${'d/'.repeat(400)}f`,
 );
 const oddNumber = fc.oneof(
-  fc.constantFrom(-1, 0, 0.5, 1, 1.5, 2, 23, 24, 25, 1e9, -1e9, 2 ** 31, 2 ** 53, 1e21, 1e308, -1e308, Number.MIN_VALUE),
+  fc.constantFrom(-1, 0, 0.5, 1, 1.5, 2, 10, 11, 23, 24, 25, 1e9, -1e9, 2 ** 31, 1e15, Number.MAX_SAFE_INTEGER, 2 ** 53, 1e21, 1e308, -1e308, Number.MIN_VALUE),
   fc.constantFrom(raw('1e999'), raw('-1e999'), raw('-0'), raw('1E400')),
   fc.integer({ min: -5, max: 400 }),
   fc.double({ noNaN: true, noDefaultInfinity: true }),
