@@ -50,10 +50,11 @@ test('a document that passes is returned exactly as parsed', () => {
 });
 
 test('a document the page could not show is refused with its first problem in one sentence', () => {
-  const base = () => makeDocument([{ id: 'src/a.rs', area: 'core' }, { id: 'b.md', area: 'docs' }], [
+  // Mutations reach any field with any value: the document is loose JSON here.
+  type Doc = Record<string, any>;
+  const base = (): Doc => makeDocument([{ id: 'src/a.rs', area: 'core' }, { id: 'b.md', area: 'docs' }], [
     { changes: [[0, 3, 0, 3]] }, { changes: [[1, 2, 1, 1], [0, 1, 0, 4]] },
   ], { complexity: [{ 0: [2, 1.5, 0] }, { 0: [3, 2, 0] }] });
-  type Doc = ReturnType<typeof base> & Record<string, any>;
   const cases: [name: string, change: (d: Doc) => void, reason: RegExp][] = [
     ['a unit number past the unit list', (d) => { d.commits[1].changes[0][0] = 2; }, /^Commit 2 changes unit 2, which is not in the unit list\.$/],
     ['a unit listed twice in one commit', (d) => { d.commits[1].changes[1][0] = 1; }, /lists unit 1 twice/],
@@ -93,7 +94,7 @@ test('a document the page could not show is refused with its first problem in on
   const ok = base();
   assert.equal(readDocument(JSON.stringify(ok), parse5DocElement).reason, null, 'the base document passes');
   for (const [name, change, reason] of cases) {
-    const d = structuredClone(ok) as Doc;
+    const d = structuredClone(ok);
     change(d);
     const got = readDocument(JSON.stringify(d), parse5DocElement);
     assert.equal(got.doc, null, name);
