@@ -72,3 +72,10 @@ export function longEditHistory(n: number): string {
   }
   return JSON.stringify({ path: 'src/a.rs', snaps });
 }
+
+/** n files side by side in one folder: opening it makes an orbit of each. */
+export function oneWideFolder(n: number): MeasurementDocument {
+  const ids = Array.from({ length: n }, (_, i) => `src/f${i}.c`);
+  const units: Unit[] = ids.map((id, i) => ({ id, area: i % 2 === 0 ? 'core' : 'tests' }));
+  return settle(makeDocument(units, [{ changes: ids.map((_, u): ChangeEntry => [u, 1, 0, 1]) }, {}]));
+}
