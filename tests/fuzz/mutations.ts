@@ -13,20 +13,51 @@ export interface Seeds {
   snapshots: string[];
 }
 
-/** The documents of a corpus manifest and a sample of their code snapshot files, the largest among them. */
+interface ManifestEntry {
+  slug?: string;
+  document?: string;
+  code?: string;
+}
+
+/**
+ * The documents of a corpus manifest and a sample of their code snapshot files, the largest among them. The
+ * manifest is the list the measuring side writes ({slug}.json beside it, `code` optional), or the older object
+ * with its `repositories`.
+ */
 export function seedsFrom(manifestPath = join(root, 'assets/corpus/manifest.json'), snapshotsPerRepo = 12): Seeds {
   const base = dirname(manifestPath);
-  const manifest = JSON.parse(readFileSync(manifestPath, 'utf8')) as { repositories: { document: string; code: string }[] };
+  const manifest = JSON.parse(readFileSync(manifestPath, 'utf8')) as ManifestEntry[] | { repositories: ManifestEntry[] };
+  const entries = Array.isArray(manifest) ? manifest : manifest.repositories;
   const documents: string[] = [];
   const snapshots: string[] = [];
-  for (const repo of manifest.repositories) {
-    documents.push(readFileSync(resolve(base, repo.document), 'utf8'));
-    const dir = resolve(base, repo.code);
+  for (const entry of entries) {
+    documents.push(readFileSync(resolve(base, entry.document ?? `${entry.slug}.json`), 'utf8'));
+    if (entry.code === undefined) continue;
+    const dir = resolve(base, entry.code);
     const files = readdirSync(dir).filter((f) => f.endsWith('.json')).map((f) => readFileSync(join(dir, f), 'utf8'));
     files.sort((a, b) => b.length - a.length);
     snapshots.push(...files.slice(0, snapshotsPerRepo / 2), ...files.filter((_, i) => i % 17 === 0).slice(0, snapshotsPerRepo / 2));
   }
-  return { documents, snapshots };
+  return { documents, snapshots: [...snapshots, ...madeSnapshots()] };
+}
+
+/** Code snapshot files of every kind of snapshot, for when the corpus ships little or no code. */
+function madeSnapshots(): string[] {
+  const full = (k: number, lines: string[]) => ({
+    k, lines, origin: [[0, lines.length]], added: lines.map((_, i) => i + 1), removed: [], fns: [['main', 1, lines.length, 3]],
+  });
+  const lines = Array.from({ length: 40 }, (_, i) => `line ${i}`);
+  const history = [
+    full(0, lines),
+    { k: 1, edit: [[2, 4, ['new a', 'new b', 'new c']], [10, 10, ['inserted']]], origin: [[0, 2], [1, 3], [0, 6], [1, 1], [0, 30]], added: [3, 4, 5, 12], removed: [{ after: 2, lines: ['line 2', 'line 3'] }], fns: [['f', 1, 20, 2], ['g', 21, 42, 12]] },
+    { k: 3, edit: [[0, 1, []]], origin: [[0, 1], [1, 3], [0, 6], [1, 1], [0, 30]], added: [], removed: [{ after: 0, lines: ['line 0'] }], fns: [] },
+    { k: 4, gone: true },
+    full(6, ['again']),
+    { k: 7, skipped: true },
+    full(9, lines.slice(0, 5)),
+    { k: 10, edit: [[5, 5, ['tail']]], origin: [[9, 5], [10, 1]], added: [6], removed: [], fns: [] },
+  ];
+  return [JSON.stringify({ path: 'src/made.rs', snaps: history }), JSON.stringify({ path: 'src/empty.rs', snaps: [{ k: 0, gone: true }, full(2, ['x'])] })];
 }
 
 /** Loose documents of a folder (the corpus as measured), for the long campaign. */
