@@ -13,7 +13,7 @@ const base = Number(process.env.DW_FUZZ_SEED ?? Date.now() % 1_000_000);
 
 interface Summary {
   kind: string; count: number; accepted: number; refused: number; over2s: number;
-  failures: { place: string; message: string; input: unknown }[]; slowest: { ms: number; bytes: number }[];
+  failures: { place: string; message: string; input: unknown }[]; slowest: { ms: number; cpu: number; bytes: number; input: unknown }[];
 }
 
 const jobs: [kind: string, count: number, seed: number][] = [];
@@ -55,7 +55,8 @@ for (const kind of ['documents', 'snapshots']) {
   const failures = mine.flatMap((r) => r.failures);
   const slowest = mine.flatMap((r) => r.slowest).sort((a, b) => b.ms - a.ms).slice(0, 3);
   console.log(`${kind}: ${sum((r) => r.count)} run, ${sum((r) => r.refused)} refused, ${sum((r) => r.accepted)} accepted, `
-    + `${failures.length} failed, ${sum((r) => r.over2s)} over 2 s; slowest ${slowest.map((s) => `${s.ms.toFixed(0)} ms (${s.bytes} B)`).join(', ')}`);
+    + `${failures.length} failed, ${sum((r) => r.over2s)} over 2 s; slowest ${slowest.map((s) => `${s.ms.toFixed(0)} ms, ${s.cpu.toFixed(0)} ms of processor (${s.bytes} B)`).join('; ')}`);
+  if (slowest.length > 0) console.log(`  slowest replay: ${JSON.stringify(slowest[0].input).slice(0, 600)}`);
   const places = new Map<string, typeof failures>();
   for (const f of failures) places.set(f.place, [...(places.get(f.place) ?? []), f]);
   for (const [place, list] of places) {

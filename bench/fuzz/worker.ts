@@ -12,13 +12,18 @@ const seeds = seedsFrom();
 const documents = corpus ? [...seeds.documents, ...documentsIn(corpus)] : seeds.documents;
 
 interface Failure { place: string; message: string; input: unknown }
-const summary = { kind, count, accepted: 0, refused: 0, failures: [] as Failure[], slowest: [] as { ms: number; bytes: number }[], over2s: 0 };
+const summary = { kind, count, accepted: 0, refused: 0, failures: [] as Failure[], slowest: [] as { ms: number; cpu: number; bytes: number; input: unknown }[], over2s: 0 };
 
-function record(ms: number, bytes: number): void {
+function record(ms: number, cpu: number, bytes: number, input: unknown): void {
   if (ms > 2000) summary.over2s += 1;
-  summary.slowest.push({ ms, bytes });
+  summary.slowest.push({ ms, cpu, bytes, input });
   summary.slowest.sort((a, b) => b.ms - a.ms);
   summary.slowest.length = Math.min(summary.slowest.length, 5);
+}
+
+function cpuMs(since: NodeJS.CpuUsage): number {
+  const used = process.cpuUsage(since);
+  return (used.user + used.system) / 1000;
 }
 
 function fail(e: unknown, input: unknown): void {
@@ -31,6 +36,7 @@ if (kind === 'documents') {
   for (const c of fc.sample(documentCase(documents.length), { numRuns: count, seed })) {
     const { text, name } = documentText(c, documents);
     const start = process.hrtime.bigint();
+    const cpu = process.cpuUsage();
     try {
       const outcome = await runDropPath(text, name, c.actions);
       if ('accepted' in outcome) summary.accepted += 1;
@@ -38,19 +44,20 @@ if (kind === 'documents') {
     } catch (e) {
       fail(e, c);
     }
-    record(Number(process.hrtime.bigint() - start) / 1e6, text.length);
+    record(Number(process.hrtime.bigint() - start) / 1e6, cpuMs(cpu), text.length, c);
   }
 } else {
   for (const c of fc.sample(snapshotCase(seeds.snapshots.length), { numRuns: count, seed })) {
     const text = snapshotText(c, seeds.snapshots);
     const start = process.hrtime.bigint();
+    const cpu = process.cpuUsage();
     try {
       if (checkSnapshots(text) === null) summary.refused += 1;
       else summary.accepted += 1;
     } catch (e) {
       fail(e, c);
     }
-    record(Number(process.hrtime.bigint() - start) / 1e6, text.length);
+    record(Number(process.hrtime.bigint() - start) / 1e6, cpuMs(cpu), text.length, c);
   }
 }
 process.stdout.write(`${JSON.stringify(summary)}\n`);
