@@ -4,6 +4,7 @@ import './style/index.css';
 import { normaliseDocument, readDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
+import { wireCapture } from './lib/capture/controls.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
 import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/doc-source.ts';
@@ -21,6 +22,7 @@ import { createFolds, wireStageOpen } from './lib/orbit-note.ts';
 import { wireListHover } from './lib/panels-hover.ts';
 import { setupPanel } from './lib/panels.ts';
 import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.ts';
+import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
 import { renderUnits, scrollToHot } from './lib/units-list.ts';
@@ -67,6 +69,7 @@ async function start(): Promise<void> {
   const doc = normaliseDocument(found);
   const slug = stage.dataset.slug || shortName(doc.repo);
   fillFrame(doc, producer);
+  buildReadouts(doc, { process: byId('process'), code: byId('code') });
 
   const folds = createFolds(doc, () => scene,
     { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
@@ -101,8 +104,8 @@ async function start(): Promise<void> {
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
   );
-  // The readouts' now markers move here, between the strip and the footer.
   steps.push(
+    (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => scrollToHot(lists.list, reducedMotion),
   );
@@ -119,6 +122,12 @@ async function start(): Promise<void> {
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
   wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => scene.refreshTheme());
+  void wireCapture(
+    { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
+      commitN: footer.commitN, statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },
+    { doc, slug, scene, ramp: [8, 16, 24, 32, 40].map((cc) => css(complexityColor(cc))),
+      restoreStatus: () => { const k = scene.core.state.k; showPosition(footer, scene, k, doc.commits[k - 1] ?? null, doc.commits[0]); } },
+  );
 }
 
 void start();

@@ -5,11 +5,30 @@
 #include "commands.h"
 #include "platform/startup_env.h"
 #include "settings.h"
+#include "update/restart.h"
+#include "window/downloads.h"
 
 namespace dw {
 
-App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
-  bridge_.install(program_commands(last_, dialogs_));
+namespace {
+
+// Restarting runs the program from where this run started, which the update has replaced.
+UpdateService::Restart restart_this_program() {
+  std::error_code ignored;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  return [program] { restart_program(program, [] { gtk_main_quit(); }); };
+}
+
+}  // namespace
+
+App::App(UpdateSettings update)
+    : window_(create_app_window(site_)),
+      dialogs_(window_.window, main_),
+      update_(std::move(update), restart_this_program()),
+      bridge_(window_.view, main_) {
+  bridge_.install(program_commands(last_, dialogs_, update_));
+  update_.start_check();
+  save_downloads(window_.view);
 }
 
 void App::show_start_page() {

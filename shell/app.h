@@ -5,6 +5,8 @@
 #include "bridge/main_queue.h"
 #include "last_state.h"
 #include "site/embedded_site.h"
+#include "update/update_service.h"
+#include "update/update_settings.h"
 #include "window/app_window.h"
 #include "window/dialogs.h"
 
@@ -12,8 +14,9 @@ namespace dw {
 
 class App {
  public:
-  // Expects the toolkit initialised. Builds the window and its bridge; the start page is not loaded yet.
-  App();
+  // Expects the toolkit initialised. Builds the window and its bridge and starts the update check; the
+  // start page is not loaded yet.
+  explicit App(UpdateSettings update = default_update_settings());
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -28,6 +31,7 @@ class App {
   EmbeddedSite site_;
   AppWindow window_;
   Dialogs dialogs_;
+  UpdateService update_;
   Bridge bridge_;
 };
 

@@ -11,7 +11,7 @@
 
 namespace dw {
 
-std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs) {
+std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, UpdateService& update) {
   const auto no_args = [](Reply (*fn)()) { return [fn](const CallArgs&) { return fn(); }; };
   return {
       {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking,
@@ -33,6 +33,13 @@ std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs) {
        }},
       {"code_file", {{"unit", ArgType::Unit}}, RunsOn::Ui,
        [&last](const CallArgs& a) { return code_file(a.unit("unit"), last); }},
+      {"update_state", {}, RunsOn::Worker, [&update](const CallArgs&) { return Reply::ok(update.state()); }},
+      {"update_recheck", {}, RunsOn::Worker,
+       [&update](const CallArgs&) {
+         update.recheck();
+         return Reply::ok();
+       }},
+      {"update_install", {}, RunsOn::Worker, [&update](const CallArgs&) { return update.install(); }},
       {"open_link", {{"url", ArgType::Text}}, RunsOn::Ui, [](const CallArgs& a) { return open_link(a.text("url")); }},
   };
 }

@@ -19,7 +19,7 @@ export function roundHalfUp(x: number): number {
 }
 
 /** Products like 0.125 × 100 come out a hair under the half; twelve digits put them back on it. */
-const settle = (x: number) => Number(x.toPrecision(12));
+export const settle = (x: number) => Number(x.toPrecision(12));
 
 /** "53 %" from 0.53. */
 export function percentLabel(fraction: number): string {

@@ -25,6 +25,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A file the page made itself (a recording) is saved as a download, never shown.
+  if (uri && g_str_has_prefix(uri, "blob:") && g_str_has_prefix(uri + 5, settings::kStartUri)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   if (uri && g_str_has_prefix(uri, settings::kStartUri)) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   } else if (uri && webkit_navigation_action_is_user_gesture(action)) {

@@ -4,12 +4,12 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { type BrowserContext, type Page } from 'playwright-core';
-import { ROOT, useServedSite } from './site-server.ts';
+import { startDocumentPath, useServedSite } from './site-server.ts';
 
 let ctx: BrowserContext;
 const web = useServedSite();
 
-const fixture = readFileSync(join(ROOT, 'assets/corpus/driftwork/measurement.json'), 'utf8');
+const fixture = readFileSync(startDocumentPath(), 'utf8');
 const otherRepo = JSON.stringify({ ...JSON.parse(fixture), repo: 'someone/other tool' });
 
 async function freshPage(fakeClock = false): Promise<Page> {
@@ -203,6 +203,6 @@ test('the area filter is stored per page slug and survives a reload', async () =
   await ready(page);
   await page.evaluate(() => document.getElementById('areas-all')!.click());
   assert.equal((await state()).all, false);
-  assert.equal(await page.evaluate(() => localStorage.getItem('dw-hidden-driftwork')), '[]');
+  assert.equal(await page.evaluate(() => localStorage.getItem(`dw-hidden-${document.getElementById('stage')!.dataset.slug}`)), '[]');
   await ctx.close();
 });

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
 
   dw::apply_dmabuf_rule();
   gtk_init(&argc, &argv);
-  dw::App app;
+  dw::App app(update_settings_for_tests());
   h.app = &app;
   app.show_start_page();
   load("driftwork://app/");

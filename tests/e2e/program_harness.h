@@ -43,4 +43,7 @@ void use_real_engine();
 
 fs::path library_folder();
 
+// The program's update settings under test: a loopback site and a key of the tests' own.
+UpdateSettings update_settings_for_tests();
+
 }  // namespace dw::e2e
