@@ -19,6 +19,7 @@ import { MAX_FILE_BYTES, notMeasurement, openUserFile, tooLarge, type Opener } f
 import { createFolds } from '../../page/lib/orbit-note.ts';
 import { footerParts, pause, showPosition, wirePlayback } from '../../page/lib/playback.ts';
 import { buildStrip } from '../../page/lib/strip.ts';
+import { buildReadouts, moveNowMarkers } from '../../page/lib/readouts/index.ts';
 import { renderUnits } from '../../page/lib/units-list.ts';
 import { browserStandIn, MemoryStorage, NonFinite, type BrowserStandIn } from './stand-ins.ts';
 
@@ -79,6 +80,7 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   paintRamps(byId('cx-ramp'), byId('cos-ramp'), (cc) => `rgb(${complexityColor(cc).join(',')})`, doc.areas[0].color);
   byId('strip-from').textContent = dateLabel(doc.commits[0].t);
   byId('strip-to').textContent = dateLabel(doc.commits[doc.commits.length - 1].t);
+  buildReadouts(doc, { process: byId('process'), code: byId('code') });
 
   let scene: Scene;
   const folds = createFolds(doc, () => scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
@@ -103,6 +105,7 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
     (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
+    (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
   );
   scene.start();
@@ -194,8 +197,17 @@ export function checkScene(core: SceneCore): void {
 
 const BAD_NUMBER = /NaN|Infinity/;
 
-/** Styles and number cells are made by the page from numbers; none may read NaN or Infinity. */
+/** Attributes the page and its charts make from numbers alone. */
+const NUMBER_ATTRIBUTES = ['x', 'y', 'x1', 'x2', 'y1', 'y2', 'cx', 'cy', 'r', 'width', 'height', 'd', 'points', 'viewBox', 'transform', 'value', 'max'];
+
+/** Styles, drawing attributes and number cells are made by the page from numbers; none may read NaN or Infinity. */
 function checkPage(page: BrowserStandIn): void {
+  for (const el of page.document.querySelectorAll('*')) {
+    for (const name of NUMBER_ATTRIBUTES) {
+      const value = el.getAttribute(name);
+      if (value !== null && BAD_NUMBER.test(value)) throw new NonFinite(`${el.tagName} ${name}="${value}"`);
+    }
+  }
   for (const el of page.document.querySelectorAll('[style]')) {
     if (BAD_NUMBER.test(el.getAttribute('style') ?? '')) throw new NonFinite(`style ${el.getAttribute('style')}`);
   }
