@@ -69,13 +69,13 @@ test('the drop path grows linearly along each dimension a file can grow in', asy
     ['complexity of many units over many commits', dropped(stress.denseComplexity(1500)), dropped(stress.denseComplexity(6000)), 10],
     ['many commits', dropped(stress.manyCommits(1000)), dropped(stress.manyCommits(4000)), 10],
     ['many files in nested folders', dropped(stress.wideFolders(1000)), dropped(stress.wideFolders(4000)), 10],
+    ['one folder of many files, opened', dropped(stress.oneWideFolder(1000)), dropped(stress.oneWideFolder(4000)), 10],
     ['deep folder paths', dropped(stress.deepPaths(1500)), dropped(stress.deepPaths(6000)), 10],
     // The same size of file: thousands of years between two commits must cost what a day does.
     ['a long span of time', dropped(stress.longSpan(1)), dropped(stress.longSpan(9000)), 2],
   ];
   for (const [name, small, large, limit] of cases) {
     const ratio = await growth(small, large, name.includes('code file') ? 7 : 3);
-    if (process.env.DW_FUZZ_SHOW) console.log(name, ratio.toFixed(2));
     assert.ok(ratio < limit, `${name}: ${ratio.toFixed(1)} times as long`);
   }
 });
