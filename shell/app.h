@@ -4,6 +4,7 @@
 #include "bridge/bridge.h"
 #include "bridge/main_queue.h"
 #include "last_state.h"
+#include "running_measurements.h"
 #include "site/embedded_site.h"
 #include "update/update_service.h"
 #include "update/update_settings.h"
@@ -26,7 +27,10 @@ class App {
   LastState& last() { return last_; }
 
  private:
+  static void on_destroy(GtkWidget*, gpointer self);
+
   LastState last_;
+  RunningMeasurements running_;
   MainQueue main_;
   EmbeddedSite site_;
   AppWindow window_;

@@ -6,10 +6,12 @@
 #include "bridge/command.h"
 #include "last_state.h"
 #include "update/update_service.h"
+#include "running_measurements.h"
 #include "window/dialogs.h"
 
 namespace dw {
 
-std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, UpdateService& update);
+std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, RunningMeasurements& running,
+                                      UpdateService& update);
 
 }  // namespace dw

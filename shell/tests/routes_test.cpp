@@ -55,7 +55,8 @@ TEST(Routes, PolicyCarriesEachInlineScriptHash) {
   EXPECT_EQ(hashes.count("/x.html"), 0u);
   EXPECT_EQ(content_security_policy(hashes.at("/index.html")),
             "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
-            "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'");
+            "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'; "
+            "frame-src 'none'; child-src 'none'");
   EXPECT_TRUE(parse_script_hashes("not json").empty());
 }
 
