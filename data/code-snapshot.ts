@@ -202,12 +202,13 @@ function expandOrigin(runs: readonly [number, number][], lineCount: number): num
 }
 
 function editList(raw: unknown[], i: number): Edit[] {
-  return raw.map((entry) => {
+  for (const entry of raw) {
     if (!Array.isArray(entry) || !isCount(entry[0]) || !isCount(entry[1]) || !Array.isArray(entry[2])) {
       throw new CodeSnapshotError(`Code snapshot ${i} has an edit that is not [start, end, lines].`);
     }
-    return [entry[0], entry[1], stringList(entry[2], i, 'edit')];
-  });
+    stringList(entry[2], i, 'edit');
+  }
+  return raw as Edit[];
 }
 
 function removedList(raw: unknown, i: number): RemovedBlock[] {

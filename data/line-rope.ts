@@ -31,9 +31,10 @@ export class LineRope {
 
   /** Replaces positions start to end − 1 with the given lines. */
   replace(start: number, end: number, lines: readonly string[]): void {
-    const [head, rest] = split(this.#root, start);
-    const [, tail] = split(rest, end - start);
-    this.#root = merge(merge(head, this.#build(lines)), tail);
+    split(this.#root, start);
+    const head = cut.left;
+    split(cut.right, end - start);
+    this.#root = merge(merge(head, this.#build(lines)), cut.right);
   }
 
   toArray(): string[] {
@@ -77,17 +78,23 @@ export class LineRope {
   }
 }
 
-/** The first k lines and the rest. */
-function split(n: Node | null, k: number): [Node | null, Node | null] {
-  if (n === null) return [null, null];
-  if (sizeOf(n.left) >= k) {
-    const [a, b] = split(n.left, k);
-    n.left = b;
-    return [a, resize(n)];
+/** Where split leaves its two halves: thousands of edits would otherwise make a pair at every level. */
+const cut: { left: Node | null; right: Node | null } = { left: null, right: null };
+
+/** The first k lines into cut.left and the rest into cut.right. */
+function split(n: Node | null, k: number): void {
+  if (n === null) {
+    cut.left = null;
+    cut.right = null;
+  } else if (sizeOf(n.left) >= k) {
+    split(n.left, k);
+    n.left = cut.right;
+    cut.right = resize(n);
+  } else {
+    split(n.right, k - sizeOf(n.left) - 1);
+    n.right = cut.left;
+    cut.left = resize(n);
   }
-  const [a, b] = split(n.right, k - sizeOf(n.left) - 1);
-  n.right = a;
-  return [resize(n), b];
 }
 
 function merge(a: Node | null, b: Node | null): Node | null {

@@ -31,51 +31,82 @@ test('a mutated code snapshot file is refused as a whole, or every snapshot of i
 });
 
 /**
- * How much longer the large input takes than the small one: the least of a few timings of each, taken in turn, in
- * the process's own processor time, which a busy machine does not inflate the way it does the clock.
+ * How time grows with the input: the slope of log time against log size over sizes n, 2n, 4n and 8n. Each size is
+ * timed a few times in turn after a run to warm up, the least timing kept, and a smaller size is run as many times
+ * over as makes the same amount of input, so that the collector's share is alike at every size. Linear work gives
+ * a slope near 1 (less while a fixed cost dominates), square work near 2. Processor time of the process, which a
+ * busy machine does not inflate the way it does the clock.
  */
-async function growth(small: () => unknown, large: () => unknown, rounds: number): Promise<number> {
-  let a = Infinity;
-  let b = Infinity;
+async function slope(make: (n: number) => () => unknown, n: number, rounds: number): Promise<number> {
+  const sizes = [n, 2 * n, 4 * n, 8 * n];
+  const runs = sizes.map(make);
+  const best = sizes.map(() => Infinity);
+  for (const run of runs) await run();
   for (let i = 0; i < rounds; i++) {
-    for (const [run, keep] of [[small, (t: number) => (a = Math.min(a, t))], [large, (t: number) => (b = Math.min(b, t))]] as const) {
+    for (let j = 0; j < runs.length; j++) {
+      const times = 8 >> j;
       const start = process.cpuUsage();
-      await run();
+      for (let r = 0; r < times; r++) await runs[j]();
       const used = process.cpuUsage(start);
-      keep((used.user + used.system) / 1000);
+      best[j] = Math.min(best[j], (used.user + used.system) / 1000 / times);
     }
   }
-  return b / a;
+  const xs = sizes.map(Math.log);
+  const ys = best.map((t) => Math.log(Math.max(t, 0.01)));
+  const mx = xs.reduce((a, b) => a + b) / xs.length;
+  const my = ys.reduce((a, b) => a + b) / ys.length;
+  return xs.reduce((sum, x, i) => sum + (x - mx) * (ys[i] - my), 0) / xs.reduce((sum, x) => sum + (x - mx) ** 2, 0);
 }
 
-const dropped = (doc: unknown) => {
-  const text = JSON.stringify(doc);
-  return () => runDropPath(text, 'measurement.json');
+/** A family of documents that must all be accepted: a refused one would time the check alone. */
+const dropped = (make: (n: number) => unknown) => (n: number) => {
+  const text = JSON.stringify(make(n));
+  return async () => {
+    const outcome = await runDropPath(text, 'measurement.json');
+    if ('refused' in outcome) throw new Error(outcome.refused);
+  };
 };
 
-const readAll = (text: string) => () => {
-  const snaps = readCodeSnapshots(text)!;
-  for (const c of [1, snaps.length >> 1, snaps.length + 1]) {
-    const code = codeAtCursor(snaps, c);
-    if (code.state === 'shown') void code.snap.origin.length;
-  }
+const readAll = (n: number) => {
+  const text = stress.longEditHistory(n);
+  return () => {
+    const snaps = readCodeSnapshots(text)!;
+    for (const c of [1, snaps.length >> 1, snaps.length + 1]) {
+      const code = codeAtCursor(snaps, c);
+      if (code.state === 'shown') void code.snap.origin.length;
+    }
+  };
 };
 
 test('the drop path grows linearly along each dimension a file can grow in', async () => {
-  // Four times the input may take at most ten times as long: linear work gives about four, n log n with a tree that
-  // no longer fits the cache up to seven, square work sixteen.
-  const cases: [name: string, small: () => unknown, large: () => unknown, limit: number][] = [
-    ['a long edit history of a code file', readAll(stress.longEditHistory(2000)), readAll(stress.longEditHistory(8000)), 10],
-    ['complexity of many units over many commits', dropped(stress.denseComplexity(1500)), dropped(stress.denseComplexity(6000)), 10],
-    ['many commits', dropped(stress.manyCommits(1000)), dropped(stress.manyCommits(4000)), 10],
-    ['many files in nested folders', dropped(stress.wideFolders(1000)), dropped(stress.wideFolders(4000)), 10],
-    ['one folder of many files, opened', dropped(stress.oneWideFolder(1000)), dropped(stress.oneWideFolder(4000)), 10],
-    ['deep folder paths', dropped(stress.deepPaths(1500)), dropped(stress.deepPaths(6000)), 10],
-    // The same size of file: thousands of years between two commits must cost what a day does.
-    ['a long span of time', dropped(stress.longSpan(1)), dropped(stress.longSpan(9000)), 2],
+  const cases: [name: string, make: (n: number) => () => unknown, n: number][] = [
+    ['a long edit history of a code file', readAll, 1000],
+    ['complexity of many units over many commits', dropped(stress.denseComplexity), 750],
+    ['many commits', dropped(stress.manyCommits), 500],
+    ['many files in nested folders', dropped(stress.wideFolders), 500],
+    ['one folder of many files, opened', dropped(stress.oneWideFolder), 500],
+    ['deep folder paths', dropped(stress.deepPaths), 750],
   ];
-  for (const [name, small, large, limit] of cases) {
-    const ratio = await growth(small, large, name.includes('code file') ? 7 : 3);
-    assert.ok(ratio < limit, `${name}: ${ratio.toFixed(1)} times as long`);
+  for (const [name, make, n] of cases) {
+    const growth = await slope(make, n, name.includes('code file') ? 5 : 1);
+    if (process.env.DW_FUZZ_SHOW) console.log(name, growth.toFixed(2));
+    assert.ok(growth < 1.5, `${name}: time grows as size to the power ${growth.toFixed(2)}`);
   }
+});
+
+test('thousands of years between two commits cost what a day does', async () => {
+  const cost = async (years: number) => {
+    const run = dropped(stress.longSpan)(years);
+    await run();
+    let best = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const start = process.cpuUsage();
+      await run();
+      const used = process.cpuUsage(start);
+      best = Math.min(best, (used.user + used.system) / 1000);
+    }
+    return best;
+  };
+  const ratio = (await cost(9000)) / (await cost(1));
+  assert.ok(ratio < 2, `${ratio.toFixed(1)} times as long`);
 });

@@ -58,7 +58,7 @@ export function denseComplexity(n: number): MeasurementDocument {
   const doc = makeDocument(unitsOf(ids), [{ changes: ids.map((_, u): ChangeEntry => [u, 3, 0, 3]) },
     ...Array.from({ length: n - 1 }, () => ({}))]);
   doc.complexity_as_changes = true;
-  doc.complexity = doc.commits.map((_, i) => (i === 0 ? Object.fromEntries(ids.map((_, u) => [String(u), [u % 30, 2.5, 0]])) : {}));
+  doc.complexity = doc.commits.map((_, i) => (i === 0 ? Object.fromEntries(ids.map((_, u) => [String(u), [3 + (u % 30), 2.5, 0]])) : {}));
   return settle(doc);
 }
 
