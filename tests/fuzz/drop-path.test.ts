@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import { codeAtCursor, readCodeSnapshots } from '../../data/code-snapshot.ts';
+import { codeAtCursor, readCodeFile } from '../../data/code-snapshot.ts';
 import { runDropPath } from './drop-path.ts';
 import { documentCase, documentText, seedsFrom, snapshotCase, snapshotText } from './mutations.ts';
 import { checkSnapshots } from './snapshot-path.ts';
@@ -70,7 +70,7 @@ const dropped = (make: (n: number) => unknown) => (n: number) => {
 const readAll = (n: number) => {
   const text = stress.longEditHistory(n);
   return () => {
-    const snaps = readCodeSnapshots(text)!;
+    const snaps = readCodeFile(text)!.snaps;
     for (const c of [1, snaps.length >> 1, snaps.length + 1]) {
       const code = codeAtCursor(snaps, c);
       if (code.state === 'shown') void code.snap.origin.length;
