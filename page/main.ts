@@ -1,7 +1,7 @@
 // The page script: resolves the document, sets the page's identity and frame, creates the scene and wires
 // what the page shows, in the start-up order later steps rely on.
 import './style/index.css';
-import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
+import { normaliseDocument, readDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
 import { wireCapture } from './lib/capture/controls.ts';
@@ -37,7 +37,7 @@ const bridge = () => (globalThis as { driftworkBridge?: Bridge }).driftworkBridg
 
 function opener(): Opener {
   return {
-    check: (text) => checkDocument(text),
+    check: (text) => readDocument(text),
     idb: globalThis.indexedDB,
     tab: sessionStorage,
     now: Date.now,

@@ -117,7 +117,10 @@ export function renderUnits(targets: { list: HTMLElement; stats: HTMLElement }, 
     for (const row of group.rows) nodes.push(unitRow(doc, row, group.color));
     if (group.more > 0) nodes.push(groupLine(doc, `and ${countLabel(group.more)} more, smaller`));
   }
-  targets.list.replaceChildren(...(nodes.length > 0 ? nodes : [groupLine(doc, 'No units yet.')]));
+  // One row per area can be many thousands of rows: appended to a fragment rather than spread into a call.
+  const rows = doc.createDocumentFragment();
+  for (const node of nodes.length > 0 ? nodes : [groupLine(doc, 'No units yet.')]) rows.append(node);
+  targets.list.replaceChildren(rows);
   targets.stats.replaceChildren(
     statPart(doc, countLabel(summary.lines), 'lines'), statPart(doc, String(summary.units), 'units'),
     statPart(doc, String(summary.tests), 'tests'), statPart(doc, String(summary.docs), 'docs'),

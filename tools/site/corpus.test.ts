@@ -48,7 +48,8 @@ test('a faulty manifest stops the build with a sentence naming the fault', () =>
     { name: 'another window', entries: [{ ...agentic, first: 172 }, human], error: /has 3 commits, not the 172 the manifest names/ },
     {
       name: 'document without its card figures', entries: [agentic, human],
-      files: { 'one.json': JSON.stringify({ ...doc, signature: { hours: [] } }) }, error: /has no number signature\.days for its card/,
+      files: { 'one.json': JSON.stringify({ ...doc, signature: { ...doc.signature, days: undefined } }) },
+      error: /is not a measurement document: The process signature has no whole number ≥ 0 "days"\./,
     },
     { name: 'code folder missing', entries: [{ ...agentic, code: 'nowhere' }, human], error: /code folder .*nowhere does not exist/ },
     { name: 'duplicate slug', entries: [agentic, agentic, human], error: /slug one appears twice/ },

@@ -4,7 +4,7 @@
 // manifest) is optional: a repository whose code is not ours to ship has none.
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
-import { isDocument, type MeasurementDocument } from '../../data/document/index.ts';
+import { documentProblem, type MeasurementDocument } from '../../data/document/index.ts';
 
 export type Producer = 'agentic' | 'human' | 'added';
 const PRODUCERS: readonly string[] = ['agentic', 'human', 'added'];
@@ -55,7 +55,8 @@ function readEntry(raw: unknown, at: string, manifestPath: string): CorpusRepo {
   } catch (err) {
     fail(where, `document ${docPath} is not JSON (${(err as Error).message})`);
   }
-  if (!isDocument(doc)) fail(where, `document ${docPath} is not a measurement document`);
+  const problem = documentProblem(doc);
+  if (problem !== null) fail(where, `document ${docPath} is not a measurement document: ${problem}`);
   const d = doc as MeasurementDocument;
   if (d.repo !== e.repo) fail(where, `document ${docPath} measures ${JSON.stringify(d.repo)}, not ${JSON.stringify(e.repo)}`);
   if (d.commits.length !== e.first) fail(where, `document ${docPath} has ${d.commits.length} commits, not the ${e.first} the manifest names`);
