@@ -9,6 +9,8 @@ import { setupCode } from './lib/code/setup.ts';
 import type { Bridge } from './lib/code/source.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
 import { commitView, type CommitStep } from './lib/commit-view.ts';
+import { findBridge } from './lib/desktop/bridge.ts';
+import { setupDesktop } from './lib/desktop/setup.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/doc-source.ts';
 import { wireDropzone } from './lib/dropzone.ts';
 import { watchFooterHeight } from './lib/foot.ts';
@@ -19,7 +21,7 @@ import { wireKeys } from './lib/keys.ts';
 import { dateLabel } from './lib/labels.ts';
 import { renderLog } from './lib/log-list.ts';
 import { renderNowCard } from './lib/now-card.ts';
-import { openUserFile, type Opener } from './lib/open-document.ts';
+import { openUserFile, storeAndOpen, type Opener } from './lib/open-document.ts';
 import { createFolds, wireStageOpen } from './lib/orbit-note.ts';
 import { wireListHover } from './lib/panels-hover.ts';
 import { setupPanel } from './lib/panels.ts';
@@ -53,11 +55,23 @@ function fillFrame(doc: NormalisedDocument, producer: string): void {
   byId('strip-to').textContent = dateLabel(doc.commits[doc.commits.length - 1].t);
 }
 
-function wireDrops(): void {
-  const zone = wireDropzone(window, byId('dropzone'), (file) => {
+/** Wires the drop zone; answers the opening of a user's file, whose failures show in the zone. */
+function wireDrops(): (file: File) => void {
+  const open = (file: File) => {
     void openUserFile(file, opener()).then((message) => {
       if (message !== null) zone.showFailure(message);
     });
+  };
+  const zone = wireDropzone(window, byId('dropzone'), open);
+  return open;
+}
+
+function setupDesktopPanel(producer: string, openFile: (file: File) => void): void {
+  const bridge = findBridge(globalThis);
+  if (bridge === null) return;
+  setupDesktop({
+    bridge, doc: document, win: window, tab: sessionStorage, producer, openFile,
+    open: (text, failure) => storeAndOpen(text, failure, opener()), go: (path) => location.assign(path),
   });
 }
 
@@ -125,7 +139,8 @@ async function start(): Promise<void> {
   for (const side of ['left', 'right'] as const) setupPanel(byId(side), side, localStorage, innerWidth);
   wireListHover({ units: lists.list, log: byId('log') }, scene, (unit) => folds.current().orbitOf[unit] ?? null);
   watchFooterHeight(document.querySelector('footer')!, document.documentElement);
-  wireDrops();
+  const openFile = wireDrops();
+  setupDesktopPanel(producer, openFile);
   wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);

@@ -106,10 +106,12 @@ test('a dropped report opens on /open/ with its identity, and reloading keeps it
     badge: document.getElementById('repo-badge')!.textContent,
     badgeClass: document.getElementById('repo-badge')!.className,
     marked: document.querySelectorAll('.card.on').length,
+    // The desktop program's form and update notice have no place in a plain browser.
+    desktopParts: ['measure', 'app-version', 'update-app'].map((id) => document.getElementById(id)!.hidden),
   }));
   const want = {
     title: 'someone/other tool · Driftwork', link: 'https://github.com/someone/other', text: 'someone/other tool',
-    badge: 'your file', badgeClass: 'badge local', marked: 0,
+    badge: 'your file', badgeClass: 'badge local', marked: 0, desktopParts: [true, true, true],
   };
   assert.deepEqual(await identity(), want);
   await page.reload();

@@ -42,6 +42,8 @@ test('filled with a document, the report plays in a browser from a file, asking 
   await page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
   assert.equal(await page.title(), `${doc.repo} · Driftwork`);
   assert.equal(await page.locator('#repo-badge').textContent(), 'your file');
+  assert.deepEqual(await page.evaluate(() => ['measure', 'app-version', 'update-app'].map((id) => document.getElementById(id)!.hidden)),
+    [true, true, true], 'a saved report shows nothing of the desktop program');
   assert.deepEqual(errors, []);
   assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
   await page.close();

@@ -9,19 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-// Loads a route with the intro already seen and waits for the page script to have set up the scene.
-json open_page(const std::string& route, const std::string& theme = "") {
-  load("driftwork://app/");
-  page("localStorage.setItem('dw-intro-seen', '1');" +
-       (theme.empty() ? std::string("localStorage.removeItem('dw-theme');")
-                      : "localStorage.setItem('dw-theme', '" + theme + "');"));
-  load("driftwork://app" + route);
-  return page(R"JS(
-    for (let i = 0; i < 200 && !globalThis.driftwork; i++) await new Promise((r) => setTimeout(r, 50));
-    return { ready: !!globalThis.driftwork, dark: document.documentElement.classList.contains('dark') };
-  )JS");
-}
-
 TEST(Page, StartPagePlaysTheScene) {
   ASSERT_EQ(open_page("/")["ready"], true);
   const json seen = page(R"JS(

@@ -89,6 +89,18 @@ void load(const std::string& uri, WebKitWebView* view) {
   g_signal_handler_disconnect(view, id);
 }
 
+nlohmann::json open_page(const std::string& route, const std::string& theme) {
+  load("driftwork://app/");
+  page("localStorage.setItem('dw-intro-seen', '1');" +
+       (theme.empty() ? std::string("localStorage.removeItem('dw-theme');")
+                      : "localStorage.setItem('dw-theme', '" + theme + "');"));
+  load("driftwork://app" + route);
+  return page(R"JS(
+    for (let i = 0; i < 200 && !globalThis.driftwork; i++) await new Promise((r) => setTimeout(r, 50));
+    return { ready: !!globalThis.driftwork, dark: document.documentElement.classList.contains('dark') };
+  )JS");
+}
+
 void use_engine(const std::string& python_source) {
   const fs::path engine = g_harness.resources / "engine";
   fs::remove_all(engine);  // links to the real engine go, never what they point to
@@ -99,6 +111,47 @@ void use_real_engine() {
   const fs::path engine = g_harness.resources / "engine";
   fs::remove_all(engine);  // a link is removed, never what it points to
   fs::create_directory_symlink(fs::path(DW_REAL_RESOURCES) / "engine", engine);
+}
+
+static GtkWidget* visible_chooser() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* chooser = nullptr;
+  for (GList* w = windows; w; w = w->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) {
+      chooser = GTK_WIDGET(w->data);
+    }
+  }
+  g_list_free(windows);
+  return chooser;
+}
+
+bool file_chooser_showing() { return visible_chooser() != nullptr; }
+
+// Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
+void answer_next_chooser(const fs::path& path) {
+  g_timeout_add(50, +[](gpointer data) -> gboolean {
+    auto* want = static_cast<fs::path*>(data);
+    GtkWidget* chooser = visible_chooser();
+    if (!chooser) return G_SOURCE_CONTINUE;
+    if (!want->empty()) {
+      auto* files = GTK_FILE_CHOOSER(chooser);
+      if (gtk_file_chooser_get_action(files) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+        gtk_file_chooser_set_current_folder(files, want->parent_path().c_str());
+        gtk_file_chooser_set_current_name(files, want->filename().c_str());
+      } else {
+        gtk_file_chooser_set_current_folder(files, want->c_str());
+      }
+    }
+    // The chooser loads folders asynchronously; answer once it has settled.
+    g_timeout_add(400, +[](gpointer data) -> gboolean {
+      std::unique_ptr<fs::path> want(static_cast<fs::path*>(data));
+      if (GtkWidget* chooser = visible_chooser()) {
+        gtk_dialog_response(GTK_DIALOG(chooser), want->empty() ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_ACCEPT);
+      }
+      return G_SOURCE_REMOVE;
+    }, want);
+    return G_SOURCE_REMOVE;
+  }, new fs::path(path));
 }
 
 void use_real_engine_with_core(const std::string& core_source) {

@@ -36,6 +36,10 @@ nlohmann::json page(const std::string& body, WebKitWebView* view = nullptr);
 // Loads a route of the site and waits for it to finish loading.
 void load(const std::string& uri, WebKitWebView* view = nullptr);
 
+// Loads a route of the site with the intro already seen (and the theme given, or the default) and waits for
+// the page script to have set up the scene; answers {ready, dark}.
+nlohmann::json open_page(const std::string& route, const std::string& theme = "");
+
 // Writes a stand-in engine script into the resource folder (its text is Python).
 void use_engine(const std::string& python_source);
 
@@ -47,8 +51,13 @@ void use_real_engine_with_core(const std::string& core_source);
 
 fs::path library_folder();
 
+// Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
+void answer_next_chooser(const fs::path& path);
+bool file_chooser_showing();
+
 // The program's update settings under test: a loopback site and a key of the tests' own.
 UpdateSettings update_settings_for_tests();
+
 // Runs `git ARGS` in the repository folder as one author at one fixed time; fails the test when git does.
 void git(const fs::path& repo, const std::string& args);
 

@@ -222,45 +222,6 @@ TEST(Library, MeasuredEntryIsListedOpenedAndRemoved) {
   EXPECT_EQ(invoke("code_file", "{ unit: 0 }"), nullptr);
 }
 
-GtkWidget* visible_chooser() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* chooser = nullptr;
-  for (GList* w = windows; w; w = w->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) {
-      chooser = GTK_WIDGET(w->data);
-    }
-  }
-  g_list_free(windows);
-  return chooser;
-}
-
-// Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
-void answer_next_chooser(const fs::path& path) {
-  g_timeout_add(50, +[](gpointer data) -> gboolean {
-    auto* want = static_cast<fs::path*>(data);
-    GtkWidget* chooser = visible_chooser();
-    if (!chooser) return G_SOURCE_CONTINUE;
-    if (!want->empty()) {
-      auto* files = GTK_FILE_CHOOSER(chooser);
-      if (gtk_file_chooser_get_action(files) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        gtk_file_chooser_set_current_folder(files, want->parent_path().c_str());
-        gtk_file_chooser_set_current_name(files, want->filename().c_str());
-      } else {
-        gtk_file_chooser_set_current_folder(files, want->c_str());
-      }
-    }
-    // The chooser loads folders asynchronously; answer once it has settled.
-    g_timeout_add(400, +[](gpointer data) -> gboolean {
-      std::unique_ptr<fs::path> want(static_cast<fs::path*>(data));
-      if (GtkWidget* chooser = visible_chooser()) {
-        gtk_dialog_response(GTK_DIALOG(chooser), want->empty() ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_ACCEPT);
-      }
-      return G_SOURCE_REMOVE;
-    }, want);
-    return G_SOURCE_REMOVE;
-  }, new fs::path(path));
-}
-
 TEST(Dialogs, PickFolderAnswersTheChoiceOrNothing) {
   const fs::path repo = make_repo("picked");
   answer_next_chooser(repo);
