@@ -120,7 +120,7 @@ async function start(): Promise<void> {
   wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
-  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => scene.refreshTheme());
+  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => { scene.refreshTheme(); strip.refreshTheme(); });
 }
 
 void start();

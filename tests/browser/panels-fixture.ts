@@ -129,6 +129,12 @@ export async function openDocument(browser: Browser, url: string, doc: Measureme
 
 export const ready = (page: Page) => page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
 
+/** Clicks the strip in the middle of the slice of commit i (from 0) of n. */
+export async function clickStrip(page: Page, i: number, n: number, selector = '#stripholder .strip'): Promise<void> {
+  const box = (await page.locator(selector).boundingBox())!;
+  await page.mouse.click(box.x + ((i + 0.5) / n) * box.width, box.y + box.height - 4);
+}
+
 /** Waits for n animation frames. */
 export const frames = (page: Page, n: number) => page.evaluate((count) => new Promise<void>((done) => {
   const next = (left: number) => (left <= 0 ? done() : requestAnimationFrame(() => next(left - 1)));

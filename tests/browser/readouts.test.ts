@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { ready, sceneState, slide } from './panels-fixture.ts';
+import { clickStrip, ready, sceneState, slide } from './panels-fixture.ts';
 import { COMMITS, readoutsCorpus } from './readouts-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
@@ -129,7 +129,7 @@ test('the now markers follow the cursor: scrubbing, stepping and strip clicks', 
   const next = String((16 / (COMMITS - 1)) * 300);
   await page.waitForFunction((want) => document.getElementById('cc-now')!.getAttribute('x1') === want, next);
   await page.click('#right [data-tab="time"]');
-  await page.locator('.strip .bar').nth(4).click();
+  await clickStrip(page, 4, COMMITS);
   const fifth = String((4 / (COMMITS - 1)) * 300);
   await page.waitForFunction((want) => document.getElementById('over-now')!.getAttribute('x1') === want, fifth);
   await ctx.close();
