@@ -6,6 +6,7 @@ import type {
 import type { Rgb } from '../render/renderer.ts';
 import type { AliveInfo } from './alive.ts';
 import { newCamera, newView, type Camera, type Projected, type View } from './camera.ts';
+import { newFollow, type Follow } from './follow.ts';
 import { beadColor, kindColours, NEUTRAL, parseHex, type KindColours } from './colour.ts';
 import { BEAD_WIDTH, KNOT_WIDTH, newMarkList, type MarkList } from './marks.ts';
 import type { OrbitState } from './orbit.ts';
@@ -96,6 +97,7 @@ export interface SceneCore {
   lastReported: number | null;
   hidden: Set<string>;
   camera: Camera;
+  follow: Follow;
   /** The pointer's last position relative to the stage, or null when it is not over the stage. */
   pointer: { x: number; y: number } | null;
   view: View;
@@ -157,6 +159,7 @@ export function createCore(
     lastReported: null,
     hidden: new Set(),
     camera: newCamera(),
+    follow: newFollow(),
     pointer: null,
     view: newView(),
     reducedMotion,
