@@ -19,6 +19,12 @@ export const newFollow = (): Follow => ({ offset: 0, on: true, seen: null });
 const RATE = 3;
 /** The newest bead is kept at least this share of the stage's height below its top edge. */
 const MARGIN = 0.12;
+/**
+ * The most the view may trail its target, in stage heights: following, less than the margin, so the bead never
+ * leaves the stage even after a long jump; sliding back, one stage, since a longer slide reads as a jump anyway.
+ */
+const LAG_FOLLOWING = 0.1;
+const LAG_RETURNING = 1;
 
 /** After `start`, `reset` and `restart`: follow again from the camera as the scene set it. */
 export function resumeFollow(follow: Follow): void {
@@ -54,9 +60,12 @@ export function followNewest(core: SceneCore, dt: number): void {
     follow.offset = 0;
     follow.on = false;
   }
-  const target = follow.on && core.state.playing ? needed(core) : 0;
-  follow.offset = core.reducedMotion ? target : follow.offset + (target - follow.offset) * (1 - Math.exp(-RATE * dt));
-  if (Math.abs(follow.offset) < 0.01) follow.offset = 0;
+  const following = follow.on && core.state.playing;
+  const target = following ? needed(core) : 0;
+  const lag = (following ? LAG_FOLLOWING : LAG_RETURNING) * core.view.height;
+  const eased = core.reducedMotion ? target : follow.offset + (target - follow.offset) * (1 - Math.exp(-RATE * dt));
+  follow.offset = Math.min(target + lag, Math.max(target - lag, eased));
+  if (Math.abs(follow.offset) < 0.5) follow.offset = 0;
   core.view.ty = camera.ty + follow.offset;
   follow.seen = { yaw: camera.yaw, pitch: camera.pitch, dist: camera.dist, tx: camera.tx, ty: camera.ty };
 }
