@@ -65,7 +65,8 @@ export interface HoldReport {
   cc: { max: number; mean: number; long: number } | null;
   x: number;
   y: number;
-  partners: { id: string; times: number }[];
+  /** area is the partner's area label; shared says its id also names another orbit, in another area. */
+  partners: { id: string; area: string; shared: boolean; times: number }[];
 }
 
 export interface SceneCore {
