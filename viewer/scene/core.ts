@@ -5,6 +5,7 @@ import type {
 } from '../../data/document/types.ts';
 import type { Rgb } from '../render/renderer.ts';
 import type { AliveInfo } from './alive.ts';
+import { AliveTracker } from './alive-tracker.ts';
 import { newCamera, newView, type Camera, type Projected, type View } from './camera.ts';
 import { newFollow, type Follow } from './follow.ts';
 import { beadColor, kindColours, NEUTRAL, parseHex, type KindColours } from './colour.ts';
@@ -91,6 +92,8 @@ export interface SceneCore {
   ticks: DayTick[];
   hours: number[];
   firstTouch: Int32Array;
+  /** The alive map at each cursor position, kept between moves. */
+  aliveTracker: AliveTracker;
   state: SceneState;
   orbits: Map<number, OrbitState>;
   held: number | null;
@@ -131,6 +134,7 @@ export function applyDocument(core: SceneCore, doc: SceneDocument): void {
   core.correction = doc.correction;
   core.N = doc.commits.length;
   core.firstTouch = firstTouchOf(doc.commits, doc.units.length);
+  core.aliveTracker = new AliveTracker(doc.commits, doc.units.length);
   core.beadRgb = doc.commits.map((c) => beadColor(core.kinds, c));
   core.beadRx = Float64Array.from(doc.commits, (c) => 1.1 + 0.75 * Math.log2(1 + c.files));
   core.beadRy = Float64Array.from(doc.commits, (c) => 0.9 + Math.log2(1 + c.add + c.del) / 2.6);
