@@ -41,9 +41,12 @@ export function plainNumber(n: number): string {
   return String(n);
 }
 
-/** Minutes as "12 min", "3.5 h" or "2.1 d". */
+/** Joins a number to its unit so that a line never breaks between them. */
+export const NBSP = '\u00a0';
+
+/** Minutes as "12 min", "3.5 h" or "2.1 d", the number and unit joined by a no-break space. */
 export function gapLabel(minutes: number): string {
-  if (minutes < 60) return `${roundHalfUp(minutes)} min`;
-  if (minutes < 1440) return `${oneDecimal(minutes / 60)} h`;
-  return `${oneDecimal(minutes / 1440)} d`;
+  if (minutes < 60) return `${roundHalfUp(minutes)}${NBSP}min`;
+  if (minutes < 1440) return `${oneDecimal(minutes / 60)}${NBSP}h`;
+  return `${oneDecimal(minutes / 1440)}${NBSP}d`;
 }

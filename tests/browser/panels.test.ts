@@ -100,7 +100,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
   await slide(page, 'scrub', 2);
   l = await lists(page);
   assert.equal(l.log.length, 2);
-  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0 min$/, 'a gap of 0 reads +0 min');
+  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
   assert.equal(l.log[1].small, '#1 · 2024-03-05 09:00 · 0000000 · 160 files · 160 hunks', 'no gap, no gap part');
   assert.deepEqual(l.log.map((r) => r.cur), [true, false]);
 

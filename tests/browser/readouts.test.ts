@@ -48,7 +48,7 @@ test('the Process tab shows the signature with its hour histogram', async () => 
   assert.deepEqual(rows.filter((r) => r.startsWith('#')), ['# Size and reach', '# Rhythm', '# Hour of day', '# Formatting and scatter', '# Commit messages']);
   assert.deepEqual(rows.slice(rows.indexOf('# Hour of day'), rows.indexOf('# Hour of day') + 4),
     ['# Hour of day', 'hours', 'hl num', 'Within 9am–7pm author local time = 100 % [m]']);
-  assert.ok(rows.includes('Median gap between commits = 1 min [m]'));
+  assert.ok(rows.includes('Median gap between commits = 1\u00a0min [m]'));
   const bars = await page.$$eval('#process .hours i', (els) => els.map((b) => Math.round((b.getBoundingClientRect().height / b.parentElement!.getBoundingClientRect().height) * 100)));
   assert.equal(bars.length, 24);
   assert.deepEqual([bars[9], bars[14], bars[0]], [100, 50, 2]);

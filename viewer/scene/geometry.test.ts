@@ -97,6 +97,18 @@ test('day ticks are midnights of the first commit\'s clock', () => {
   assert.equal(month.length, 9, '35 days with a stride of 4');
   assert.deepEqual(month.slice(0, 3).map((t) => t.label), ['Jan 31', 'Feb 4', 'Feb 8']);
   assert.deepEqual(ticks('2024-01-01T00:00:00+01:00', '2024-01-01T00:00:01+01:00').list.map((t) => t.label), ['Jan 1'], 'a midnight at the first commit');
+  // The year joins every label once the window runs into another calendar year of the first commit's clock.
+  const years: [from: string, to: string, first: string, last: string][] = [
+    ['2023-01-02T10:00:00Z', '2023-12-31T10:00:00Z', 'Jan 3', 'Dec 2'],
+    ['2023-12-30T10:00:00Z', '2024-01-02T10:00:00Z', 'Dec 31, 2023', 'Jan 2, 2024'],
+    ['2023-11-05T10:00:00Z', '2024-11-07T10:00:00Z', 'Nov 6, 2023', 'Oct 4, 2024'],
+    ['2023-12-31T20:00:00-05:00', '2023-12-31T23:30:00-05:00', '', ''], // UTC is in 2024 already, the clock is not
+    ['2023-12-31T20:00:00-05:00', '2024-01-01T00:30:00-05:00', 'Jan 1, 2024', 'Jan 1, 2024'],
+  ];
+  for (const [from, to, first, last] of years) {
+    const labels = ticks(from, to).list.map((t) => t.label);
+    assert.deepEqual([labels[0] ?? '', labels.at(-1) ?? ''], [first, last], `${from} to ${to}`);
+  }
 });
 
 test('marks: tail length, thickness, knot and halo radii, hour widths', () => {

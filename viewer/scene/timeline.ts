@@ -60,7 +60,10 @@ export interface DayTick {
   label: string;
 }
 
-/** At most ten midnights of the first commit's clock between the first and last commits. */
+/**
+ * At most ten midnights of the first commit's clock between the first and last commits. When the window runs
+ * into another calendar year, labels carry the year, so that Nov 6 of one year is not read as Nov 6 of the next.
+ */
 export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: Float64Array): DayTick[] {
   if (commits.length === 0) return [];
   const tz = offsetMinutes(commits[0].t) * 60000;
@@ -69,10 +72,12 @@ export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: 
   const days: number[] = [];
   for (let d = Math.ceil(first / DAY) * DAY; d <= last; d += DAY) days.push(d);
   const stride = Math.max(1, Math.ceil(days.length / 10));
+  const years = new Date(first).getUTCFullYear() !== new Date(last).getUTCFullYear();
   const ticks: DayTick[] = [];
   for (let i = 0; i < days.length; i += stride) {
     const date = new Date(days[i]);
-    ticks.push({ s: axisTime(days[i] - tz, times, axis), label: `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}` });
+    const label = `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}`;
+    ticks.push({ s: axisTime(days[i] - tz, times, axis), label: years ? `${label}, ${date.getUTCFullYear()}` : label });
   }
   return ticks;
 }
