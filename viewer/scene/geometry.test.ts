@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
-import { hourWidth } from './backdrop.ts';
+import { hourAngle, hourWidth } from './backdrop.ts';
 import { defaultPitch, depthAlpha, labelSize, newCamera, newView, project, updateView } from './camera.ts';
 import { fadeOf, newOrbitState, orbitPoint, orbitPoints } from './orbit.ts';
 import { axisOf, axisTime, dayTicks, offsetMinutes, timeOf, timesOf } from './timeline.ts';
@@ -140,4 +140,14 @@ test('stepped orbit points follow the orbit path', () => {
       near(out[j * 3 + 2], p.z, `z ${j}`, 1e-9);
     }
   }
+});
+
+test('the hour ring has 0h at the top of the default view and runs clockwise on the stage', () => {
+  const view = updateView(newView(), newCamera(), 940, 470);
+  const at = (h: number) => project(view, 227 * Math.cos(hourAngle(h)), 0, 227 * Math.sin(hourAngle(h)), { x: 0, y: 0, d: 0 });
+  const [top, right, bottom, left] = [0, 6, 12, 18].map(at);
+  near(top.x, 470, '0h is centred');
+  assert.ok(top.y < bottom.y && top.y < 235 && bottom.y > 235, '0h above the centre, 12h below');
+  assert.ok(right.x > 470 && left.x < 470, '6h right, 18h left');
+  assert.ok(top.d > 0 && bottom.d < 0, '0h on the far side');
 });
