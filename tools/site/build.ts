@@ -40,7 +40,7 @@ export async function buildSite(opt: BuildOptions): Promise<{ pages: number; fil
     read: '',
     compare: '',
     controls: JSON.stringify(controlRanges(repos)),
-    corpusFor: (current) => corpusList(repos, start, current),
+    corpusFor: (current, base) => corpusList(repos, start, current, base),
   };
 
   rmSync(out, { recursive: true, force: true });
