@@ -24,7 +24,7 @@ import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.t
 import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
-import { renderUnits, scrollToHot } from './lib/units-list.ts';
+import { hotScroller, renderUnits } from './lib/units-list.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
@@ -97,6 +97,7 @@ async function start(): Promise<void> {
   byId('stripholder').append(strip.el);
   const lists = { list: byId('files'), stats: byId('stats') };
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const scrollSoon = hotScroller(lists.list, reducedMotion);
   steps.push(
     (_, view) => renderUnits(lists, view, doc),
     (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
@@ -106,7 +107,7 @@ async function start(): Promise<void> {
   steps.push(
     (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
-    () => scrollToHot(lists.list, reducedMotion),
+    () => scrollSoon(),
   );
   scene.start();
   byId<HTMLInputElement>('scrub').max = String(scene.N);

@@ -59,6 +59,7 @@ export function buildStrip(
   let c = 0;
   let hover = -1;
   let dragging = false;
+  canvas.dataset.k = '0';
 
   const readInk = () => {
     const style = getComputedStyle(wrap);
@@ -89,7 +90,6 @@ export function buildStrip(
       ctx.lineWidth = 1;
       ctx.strokeRect(col.x - 1.5, HEIGHT - h - 1.5, col.w + 3, h + 3);
     }
-    canvas.dataset.k = String(c);
     canvas.dataset.mode = layout.bars ? 'bars' : 'columns';
   };
 
@@ -129,6 +129,7 @@ export function buildStrip(
     setK(k) {
       if (k === c) return;
       c = k;
+      canvas.dataset.k = String(c);
       draw();
     },
     refreshTheme() {

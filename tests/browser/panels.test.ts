@@ -248,7 +248,8 @@ test('the zone around the card pins the trail while the pointer travels to it, a
   await settleAt(page, 30);
   const first = await hold(page, UNITS);
   let c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  // The zone reaches from the card towards the trail's head, stopping short of it.
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 8 });
   await frames(page, 2);
   const named = small.units.findIndex((u) => u.id === (c.id));
   const s = await sceneState(page);
@@ -268,7 +269,7 @@ test('the zone around the card pins the trail while the pointer travels to it, a
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, at.unit, 'pinned by a click');
   c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 6 });
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 6 });
   await page.mouse.move(at.x - 200, at.y + 200, { steps: 6 });
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, at.unit, 'a pin made by a click is not the zone\'s to release');
@@ -319,7 +320,7 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   await page.waitForTimeout(1700);
   const gamma = await holdFolder('src/engine/gamma/');
   c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 8 });
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, gamma.unit, 'the zone pinned the folder');
   await page.click('#held [data-act="open"]');
