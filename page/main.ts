@@ -22,6 +22,7 @@ import { wireListHover } from './lib/panels-hover.ts';
 import { setupPanel } from './lib/panels.ts';
 import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.ts';
 import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
+import { paintFill, wireFill } from './lib/range-fill.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
 import { hotScroller, renderUnits } from './lib/units-list.ts';
@@ -107,12 +108,15 @@ async function start(): Promise<void> {
   steps.push(
     (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
+    () => paintFill(footer.scrub),
     () => scrollSoon(),
   );
   scene.start();
   byId<HTMLInputElement>('scrub').max = String(scene.N);
 
   wirePlayback(footer, scene);
+  wireFill(footer.scrub);
+  wireFill(footer.speed);
   wireKeys(window, scene, { play: footer.play, step: footer.step });
   for (const side of ['left', 'right'] as const) setupPanel(byId(side), side, localStorage, innerWidth);
   wireListHover({ units: lists.list, log: byId('log') }, scene, (unit) => folds.current().orbitOf[unit] ?? null);
