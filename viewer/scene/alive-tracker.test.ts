@@ -5,7 +5,7 @@ import { normaliseDocument } from '../../data/document/normalise.ts';
 import { aliveAt } from './alive.ts';
 import { AliveTracker } from './alive-tracker.ts';
 
-test('the tracker gives aliveAt\'s map at every kind of move: steps, jumps both ways, the ends and beyond', () => {
+test('a tracker moved step by step, by jumps both ways, to the ends and beyond, gives the map of a fresh walk', () => {
   const doc = normaliseDocument(generateDocument(1200, 60, 7));
   // Units that die and come back, and change entries past the unit count, are in the generated history.
   const tracker = new AliveTracker(doc.commits, 50);

@@ -1,6 +1,6 @@
-// The alive map of aliveAt, kept from one cursor position to the next: a move forward applies only the commits
-// in between, a move back starts again from the nearest saved position, so a cursor move costs about the
-// commits it crosses rather than the whole history before it.
+// Which units are alive after the first k commits, kept from one cursor position to the next: a move forward
+// applies only the commits in between, a move back starts again from the nearest saved position, so a cursor
+// move costs about the commits it crosses rather than the whole history before it.
 import type { Commit } from '../../data/document/types.ts';
 import type { AliveInfo } from './alive.ts';
 
@@ -90,7 +90,7 @@ export class AliveTracker {
     this.#saved.push(copyTables(this.#tables));
   }
 
-  /** The same map as aliveAt(commits, k, unitCount), in the same order. */
+  /** The alive map after the first k commits, in the order the units came alive. */
   at(k: number): Map<number, AliveInfo> {
     const end = Math.max(0, Math.min(k, this.#commits.length));
     const t = this.#tables;
