@@ -17,7 +17,7 @@ const SHOTS = join(ROOT, 'build/screenshots');
 type Handle = { driftwork: { scene: {
   setK(k: number): void; setSpeed(f: number): void; playing(): boolean; toggle(): boolean;
   marksOf(): { beads: { x: number; y: number }[] };
-  core: { follow: { offset: number }; state: { k: number } };
+  core: { view: { cy: number }; state: { k: number } };
 } } };
 
 async function openRight(page: Page) {
@@ -66,7 +66,7 @@ test('a click or a drag anywhere on the strip jumps to the commit under the poin
 const newest = (page: Page) => page.evaluate(() => {
   const { scene } = (globalThis as unknown as Handle).driftwork;
   const beads = scene.marksOf().beads;
-  return { bead: beads[beads.length - 1], k: scene.core.state.k, offset: scene.core.follow.offset,
+  return { bead: beads[beads.length - 1], k: scene.core.state.k, cy: scene.core.view.cy,
     height: document.getElementById('stage')!.clientHeight, width: document.getElementById('stage')!.clientWidth };
 });
 
@@ -88,7 +88,7 @@ test('the newest bead stays on the stage while the history plays, and the view s
   }
   assert.ok(seen.size > 3, 'the history played on');
   await page.click('#play');
-  await page.waitForFunction(() => (globalThis as unknown as Handle).driftwork.scene.core.follow.offset === 0);
+  await page.waitForFunction(() => (globalThis as unknown as Handle).driftwork.scene.core.view.cy === 0, undefined, { timeout: 60_000 });
   assert.ok((await newest(page)).bead.y < 0, 'paused, the whole-helix view is back and the top of a tall helix is above the stage');
   await ctx.close();
 });

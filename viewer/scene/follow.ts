@@ -1,29 +1,25 @@
-// Keeping the newest bead on the stage while the history plays: the view slides up the helix just far enough,
-// smoothly, and slides back when playback pauses. A turn, pan or zoom of the user's own keeps the view where
-// it is until the view is reset.
+// Keeping the newest bead on the stage while the history plays: the view's centre climbs the axis just far
+// enough, smoothly, and slides back down when playback pauses. A turn, pan or zoom of the user's own leaves
+// the view where it is until the view is reset.
 import { project, type Camera, type Projected } from './camera.ts';
 import type { SceneCore } from './core.ts';
-import { commitHeight, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, helixHeight, PER_TURN } from './geometry.ts';
+import { HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, helixHeight, PER_TURN } from './geometry.ts';
 
 export interface Follow {
-  /** Stage pixels the view is moved down by, on top of the camera's own pan. */
-  offset: number;
   on: boolean;
   /** The camera as the last frame left it, to tell the user's own moves; null after the scene moved it. */
   seen: Pick<Camera, 'yaw' | 'pitch' | 'dist' | 'tx' | 'ty'> | null;
 }
 
-export const newFollow = (): Follow => ({ offset: 0, on: true, seen: null });
+export const newFollow = (): Follow => ({ on: true, seen: null });
 
 /** Per second: the share of the remaining distance covered is 1 − e^(−RATE·dt). */
 const RATE = 3;
-/** The newest bead is kept at least this share of the stage's height below its top edge. */
+/** The newest bead is kept at least this share of the stage's height below its top edge... */
 const MARGIN = 0.12;
-/**
- * The most the view may trail its target, in stage heights: following, less than the margin, so the bead never
- * leaves the stage even after a long jump; sliding back, one stage, since a longer slide reads as a jump anyway.
- */
-const LAG_FOLLOWING = 0.1;
+/** ...and never closer to it than this, however far behind the easing is. */
+const EDGE = 0.03;
+/** Sliding back, the view trails its target by at most this many stage heights: a longer slide reads as a jump. */
 const LAG_RETURNING = 1;
 
 /** After `start`, `reset` and `restart`: follow again from the camera as the scene set it. */
@@ -41,31 +37,44 @@ function movedByUser(cam: Camera, seen: Follow['seen']): boolean {
 
 const at: Projected = { x: 0, y: 0, d: 0 };
 
-/** How far down the view must move for the newest bead to stand inside the margin; 0 when it already does. */
-function needed(core: SceneCore): number {
-  const k = core.state.k;
-  if (k === 0) return 0;
-  const j = ((k - 1) % PER_TURN) * HELIX_PIECES;
-  project(core.view, HELIX_RADIUS * HELIX_COS[j], commitHeight(core, k - 1, helixHeight(core)), HELIX_RADIUS * HELIX_SIN[j], at);
-  return Math.max(0, MARGIN * core.view.height - at.y);
+/** Stage y of the newest bead with the view centred on height cy. */
+function beadY(core: SceneCore, cy: number): number {
+  const n = core.state.k - 1;
+  const j = (n % PER_TURN) * HELIX_PIECES;
+  core.view.cy = cy;
+  return project(core.view, HELIX_RADIUS * HELIX_COS[j], helixHeight(core) / 2, HELIX_RADIUS * HELIX_SIN[j], at).y;
 }
 
-/** Frame step after the view values: moves the view's centre and remembers the camera. */
-export function followNewest(core: SceneCore, dt: number): void {
-  const { follow, camera } = core;
-  if (movedByUser(camera, follow.seen)) {
-    // Hand the offset to the camera's pan so that nothing jumps, and stop following.
-    camera.ty += follow.offset;
-    core.view.ty = camera.ty;
-    follow.offset = 0;
-    follow.on = false;
+/** The lowest centre height that puts the newest bead at least `share` of the stage below its top edge. */
+function centreFor(core: SceneCore, share: number): number {
+  const top = core.state.k > 0 ? helixHeight(core) / 2 : 0;
+  const line = share * core.view.height;
+  if (top === 0 || beadY(core, 0) >= line) return 0;
+  // The bead sinks on the stage as the centre climbs: bisect between the origin and the bead's own height.
+  let lo = 0;
+  let hi = top;
+  for (let i = 0; i < 30; i++) {
+    const mid = (lo + hi) / 2;
+    if (beadY(core, mid) >= line) hi = mid;
+    else lo = mid;
   }
-  const following = follow.on && core.state.playing;
-  const target = following ? needed(core) : 0;
-  const lag = (following ? LAG_FOLLOWING : LAG_RETURNING) * core.view.height;
-  const eased = core.reducedMotion ? target : follow.offset + (target - follow.offset) * (1 - Math.exp(-RATE * dt));
-  follow.offset = Math.min(target + lag, Math.max(target - lag, eased));
-  if (Math.abs(follow.offset) < 0.5) follow.offset = 0;
-  core.view.ty = camera.ty + follow.offset;
+  return hi;
+}
+
+/** Frame step after the view values: moves the view's centre up or down the axis and remembers the camera. */
+export function followNewest(core: SceneCore, dt: number): void {
+  const { follow, camera, view } = core;
+  const previous = view.cy;
+  if (movedByUser(camera, follow.seen)) follow.on = false;
+  let cy = previous;
+  if (follow.on) {
+    const playing = core.state.playing;
+    const target = playing ? centreFor(core, MARGIN) : 0;
+    cy = core.reducedMotion ? target : previous + (target - previous) * (1 - Math.exp(-RATE * dt));
+    if (playing) cy = Math.max(cy, centreFor(core, EDGE));
+    else cy = Math.min(cy, (LAG_RETURNING * view.height) / Math.max(1e-9, view.scale));
+    if (Math.abs(cy - target) < 1e-3) cy = target;
+  }
+  view.cy = cy;
   follow.seen = { yaw: camera.yaw, pitch: camera.pitch, dist: camera.dist, tx: camera.tx, ty: camera.ty };
 }
