@@ -25,7 +25,8 @@ import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
 import { paintFill, wireFill } from './lib/range-fill.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
-import { hotScroller, renderUnits } from './lib/units-list.ts';
+import { hotScroller, renderStats, renderUnitsList } from './lib/units-list.ts';
+import { whenShown } from './lib/when-shown.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
@@ -99,8 +100,11 @@ async function start(): Promise<void> {
   const lists = { list: byId('files'), stats: byId('stats') };
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
   const scrollSoon = hotScroller(lists.list, reducedMotion);
+  // The Units list, the costliest to redraw, is redrawn while on show, and from the latest position when it shows.
+  const showUnits = whenShown(lists.list);
   steps.push(
-    (_, view) => renderUnits(lists, view, doc),
+    (_, view) => showUnits(() => renderUnitsList(lists.list, view, doc)),
+    (_, view) => renderStats(lists.stats, view, doc),
     (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),

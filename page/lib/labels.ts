@@ -31,9 +31,12 @@ export function oneDecimal(x: number): string {
   return (roundHalfUp(settle(x * 10)) / 10).toFixed(1);
 }
 
+// One formatter for every count: toLocaleString builds a new one at each call, a cost the lists feel.
+const COUNTS = new Intl.NumberFormat('en-US', { maximumFractionDigits: 20 });
+
 /** English thousands separators. */
 export function countLabel(n: number): string {
-  return n.toLocaleString('en-US', { maximumFractionDigits: 20 });
+  return COUNTS.format(n);
 }
 
 /** The shortest decimal text that reads back as the same number. */
