@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fc from 'fast-check';
 import {
-  codeAtCursor, decodeCodeSnapshots, isLongFunction, readCodeSnapshots, type DecodedSnapshot,
+  codeAtCursor, decodeCodeSnapshots, isLongFunction, readCodeFile, type DecodedSnapshot,
 } from './code-snapshot.ts';
 
 const full = (k: number, lines: string[], origin: [number, number][] = [[k, lines.length]]) =>
@@ -130,10 +131,11 @@ test('files of a bad shape are refused with a clear error', async (t) => {
 });
 
 test('reading a text gives null for anything that is not a code snapshot file', () => {
-  for (const text of [null, undefined, '', 'not json', '{"snaps": 3}', 'null']) {
-    assert.equal(readCodeSnapshots(text), null, String(text));
+  for (const text of [null, undefined, '', 'not json', '{"snaps": 3}', 'null', '{"snaps": []}', '{"path": 4, "snaps": []}']) {
+    assert.equal(readCodeFile(text), null, String(text));
   }
-  assert.deepEqual(readCodeSnapshots(JSON.stringify({ path: 'a', snaps: [{ k: 0, gone: true }] }))?.map((s) => s.gone), [true]);
+  const file = readCodeFile(JSON.stringify({ path: 'a', snaps: [{ k: 0, gone: true }] }));
+  assert.deepEqual([file?.path, file?.snaps.map((s) => s.gone)], ['a', [true]]);
 });
 
 test('the snapshot in force at a cursor is the last one with k below the cursor', () => {
@@ -161,3 +163,47 @@ test('a function is long only above 50 lines', () => {
   assert.equal(isLongFunction(['f', 1, 50, 1]), false);
   assert.equal(isLongFunction(['f', 10, 60, 1]), true);
 });
+
+test('lines rebuilt through many edits are those of applying each edit in turn', () => {
+  const line = fc.constantFrom('a', 'b', '', 'c d');
+  const editsOf = (length: number) => fc.array(fc.tuple(fc.nat(), fc.nat({ max: 3 }), fc.array(line, { maxLength: 3 })), { maxLength: 3 })
+    .map((raw) => {
+      // Ascending, non-overlapping entries inside the previous lines.
+      const edits: [number, number, string[]][] = [];
+      let at = 0;
+      for (const [gap, width, lines] of raw) {
+        const start = Math.min(length, at + (gap % 4));
+        const end = Math.min(length, start + width);
+        edits.push([start, end, lines]);
+        at = end;
+      }
+      return edits;
+    });
+  const history = fc.array(line, { maxLength: 12 }).chain((first) => fc.array(fc.nat(), { maxLength: 10 }).chain((seeds) => {
+    // Each step's edits are drawn against the length the steps before left.
+    let arb: fc.Arbitrary<{ lines: string[]; steps: [number, number, string[]][][] }> = fc.constant({ lines: first, steps: [] });
+    for (const _ of seeds) {
+      arb = arb.chain(({ lines, steps }) => {
+        const current = steps.reduce(applyInTurn, lines);
+        return editsOf(current.length).map((edits) => ({ lines, steps: [...steps, edits] }));
+      });
+    }
+    return arb;
+  }));
+  fc.assert(fc.property(history, ({ lines, steps }) => {
+    const snaps = [full(0, lines), ...steps.map((edits, i) => edit(i + 1, edits, []))];
+    const decoded = decodeCodeSnapshots({ path: 'a', snaps });
+    let expected = lines;
+    decoded.forEach((snap, i) => {
+      if (i > 0) expected = applyInTurn(expected, steps[i - 1]);
+      assert.deepEqual(snap.lines, expected);
+    });
+  }), { numRuns: 200, seed: 3 });
+});
+
+/** The edits applied from the last entry to the first, each removing its stretch and putting its lines there. */
+function applyInTurn(lines: string[], edits: [number, number, string[]][]): string[] {
+  const out = [...lines];
+  for (let i = edits.length - 1; i >= 0; i--) out.splice(edits[i][0], edits[i][1] - edits[i][0], ...edits[i][2]);
+  return out;
+}

@@ -3,6 +3,9 @@
 [--first N | --last N]. TARGET is a folder or a clone address. Checks the arguments, clones when it must,
 hands over to the native core beside this script and writes the report page."""
 
+import contextlib
+import fcntl
+import glob
 import os
 import re
 import shutil
@@ -91,14 +94,23 @@ def check_writable_folder(path, what):
         raise Failed(f"The {what} folder {folder} is not writable.")
 
 
-def name_from_address(address):
-    """owner/name from https://host/owner/name.git or git@host:owner/name.git."""
-    text = address.strip().rstrip("/")
+# An address with a host: scheme://[user@]host[:port]/path (not file://) or user@host:path.
+HOSTED = re.compile(r"^(?:(?!file://)[a-z][a-z0-9+.-]*://[^/]+/|[^@/:]+@[^/:]+:)(?P<path>.*)$", re.IGNORECASE)
+
+
+def last_parts(text, count):
+    text = text.strip().rstrip("/")
     text = text[:-4] if text.endswith(".git") else text
-    text = re.sub(r"^[a-z+]+://[^/]*/", "", text)
-    text = re.sub(r"^[^@/]+@[^:]+:", "", text)
-    parts = [p for p in text.split("/") if p]
-    return "/".join(parts[-2:]) if parts else address.strip()
+    return "/".join([p for p in text.split("/") if p][-count:])
+
+
+def name_from_address(address):
+    """owner/name from https://host/owner/name.git or git@host:owner/name.git; for a local path or a
+    file:// address, which name no code host, the folder's name."""
+    hosted = HOSTED.match(address.strip())
+    if hosted:
+        return last_parts(hosted.group("path"), 2) or address.strip()
+    return last_parts(address, 1) or address.strip()
 
 
 def name_of_folder(folder):
@@ -107,10 +119,11 @@ def name_of_folder(folder):
                              text=True, stdin=subprocess.DEVNULL, timeout=30).stdout.strip()
     except (OSError, subprocess.SubprocessError):
         url = ""
-    if url:
+    if HOSTED.match(url):
         return name_from_address(url)
-    base = os.path.basename(os.path.normpath(os.path.abspath(folder)))
-    return base[:-4] if base.endswith(".git") and len(base) > 4 else base
+    path = os.path.abspath(folder)
+    path = os.path.dirname(path) if os.path.basename(path) == ".git" else path
+    return last_parts(path, 1) or folder
 
 
 PROGRESS = re.compile(rb"^(remote: )?[A-Za-z ]+: +(\d+)% ")
@@ -190,6 +203,50 @@ def measure(opts, scratch):
     return out
 
 
+SCRATCH_PREFIX = "driftwork-scratch-"
+STOP_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+
+
+@contextlib.contextmanager
+def signals_held():
+    """Holds back the stop signals, so a scratch folder is never made or removed only halfway."""
+    old = signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, old)
+
+
+def locked(folder, how):
+    """An open descriptor holding the lock on folder, or None when someone else holds it."""
+    try:
+        fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
+        return None
+    try:
+        fcntl.flock(fd, how)
+        if os.path.samestat(os.fstat(fd), os.lstat(folder)):
+            return fd
+    except OSError:
+        pass
+    os.close(fd)
+    return None
+
+
+def make_scratch():
+    """A scratch folder, locked for as long as this process lives: a run killed outright cannot remove
+    its own, so every run removes those nobody holds."""
+    for leftover in glob.glob(os.path.join(tempfile.gettempdir(), SCRATCH_PREFIX + "*")):
+        fd = locked(leftover, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        if fd is not None:
+            shutil.rmtree(leftover, ignore_errors=True)
+            os.close(fd)
+    while True:
+        scratch = tempfile.mkdtemp(prefix=SCRATCH_PREFIX)
+        if locked(scratch, fcntl.LOCK_EX) is not None:  # the descriptor stays open until exit
+            return scratch
+
+
 def stop_on_signal(signum, _frame):
     sys.stderr.write(f"The measurement was stopped by signal {signum}.\n")
     raise SystemExit(128 + signum)  # unwinds through the clean-up below
@@ -211,7 +268,8 @@ def main(argv):
         check_writable_folder(opts["out"], "report")
         if opts["code_dir"]:
             check_writable_folder(opts["code_dir"], "code")
-        scratch = tempfile.mkdtemp(prefix="driftwork-")
+        with signals_held():
+            scratch = make_scratch()
         out = measure(opts, scratch)
         if opts["open"]:
             import webbrowser  # only here: its import is a sizeable part of the start-up
@@ -226,7 +284,8 @@ def main(argv):
         return 130
     finally:
         if scratch:
-            shutil.rmtree(scratch, ignore_errors=True)
+            with signals_held():
+                shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

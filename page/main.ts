@@ -1,9 +1,12 @@
 // The page script: resolves the document, sets the page's identity and frame, creates the scene and wires
 // what the page shows, in the start-up order later steps rely on.
 import './style/index.css';
-import { checkDocument, normaliseDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
+import { normaliseDocument, readDocument, shortName, type NormalisedDocument } from '../data/document/index.ts';
 import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../viewer/index.ts';
 import { wireAreaFilter } from './lib/area-filter.ts';
+import { wireCapture } from './lib/capture/controls.ts';
+import { setupCode } from './lib/code/setup.ts';
+import type { Bridge } from './lib/code/source.ts';
 import { fillAreas, paintRamps } from './lib/colour-tab.ts';
 import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/doc-source.ts';
@@ -30,10 +33,11 @@ import { whenShown } from './lib/when-shown.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
+const bridge = () => (globalThis as { driftworkBridge?: Bridge }).driftworkBridge;
 
 function opener(): Opener {
   return {
-    check: (text) => checkDocument(text),
+    check: (text) => readDocument(text),
     idb: globalThis.indexedDB,
     tab: sessionStorage,
     now: Date.now,
@@ -76,8 +80,13 @@ async function start(): Promise<void> {
     { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   // The current position, which the code panel reads.
   const cursor = { k: 0 };
+  const code = setupCode({
+    panel: byId('code-panel'), commits: doc.commits, orbit: (unit) => folds.current().orbits[unit], held: () => held,
+    position: () => cursor.k,
+    page: { producer, slug: stage.dataset.slug ?? '', tab: sessionStorage, fetch: (...a) => fetch(...a), bridge: bridge() },
+  });
   // Steps of the cursor fan-out in their fixed order; the lists, now-card, strip, readouts and footer join here.
-  const steps: CommitStep[] = [(report) => { cursor.k = report.k; }];
+  const steps: CommitStep[] = [(report) => { cursor.k = report.k; code.at(report.k); }];
   let scene: Scene;
   const onCommit = (report: CommitReport) => {
     const view = commitView(report, doc, folds.grouped(), scene);
@@ -90,7 +99,7 @@ async function start(): Promise<void> {
   const held = createHeldCard({
     card: byId('held'), stage, panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
     scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
-    hasCode: () => false, openFolder: (orbit) => folds.open(orbit),
+    hasCode: code.hasCode, codePart: code.onHold, clearDismissed: code.clearDismissed, openFolder: (orbit) => folds.open(orbit),
   });
   wireStageOpen(stage, held.named, folds);
 
@@ -130,6 +139,12 @@ async function start(): Promise<void> {
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
   wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => { scene.refreshTheme(); strip.refreshTheme(); });
+  void wireCapture(
+    { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
+      commitN: footer.commitN, statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },
+    { doc, slug, scene, ramp: [8, 16, 24, 32, 40].map((cc) => css(complexityColor(cc))),
+      restoreStatus: () => { const k = scene.core.state.k; showPosition(footer, scene, k, doc.commits[k - 1] ?? null, doc.commits[0]); } },
+  );
 }
 
 void start();

@@ -1,15 +1,49 @@
 #include "app.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "commands.h"
+#include "library/tidy_library.h"
+#include "platform/command_line.h"
 #include "platform/startup_env.h"
 #include "settings.h"
+#include "update/restart.h"
+#include "window/downloads.h"
 
 namespace dw {
 
-App::App() : window_(create_app_window(site_)), dialogs_(window_.window, main_), bridge_(window_.view, main_) {
-  bridge_.install(program_commands(last_, dialogs_));
+namespace {
+
+// Restarting runs the program from where this run started, which the update has replaced.
+UpdateService::Restart restart_this_program(RunningMeasurements& running) {
+  std::error_code ignored;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  return [program, &running] {
+    // No engine outlives this run, and none leaves its work behind.
+    running.end_all(std::chrono::seconds(3));
+    restart_program(program, [] { gtk_main_quit(); });
+  };
+}
+
+}  // namespace
+
+App::App(UpdateSettings update)
+    : window_(create_app_window(site_)),
+      dialogs_(window_.window, main_),
+      update_(std::move(update), restart_this_program(running_)),
+      bridge_(window_.view, main_) {
+  // What an earlier run left half done is put right without holding up the window.
+  std::thread(tidy_user_library).detach();
+  bridge_.install(program_commands(last_, dialogs_, running_, update_));
+  g_signal_connect(window_.window, "destroy", G_CALLBACK(on_destroy), this);
+  update_.start_check();
+  save_downloads(window_.view);
+}
+
+void App::on_destroy(GtkWidget*, gpointer self) {
+  // No engine outlives the window, and none leaves its work behind.
+  static_cast<App*>(self)->running_.end_all(std::chrono::seconds(3));
 }
 
 void App::show_start_page() {
@@ -18,6 +52,7 @@ void App::show_start_page() {
 }
 
 int run_program(int argc, char** argv) {
+  if (auto status = answer_command_line(argc, argv)) return *status;
   apply_dmabuf_rule();
   GError* error = nullptr;
   if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {

@@ -4,7 +4,10 @@
 #include "bridge/bridge.h"
 #include "bridge/main_queue.h"
 #include "last_state.h"
+#include "running_measurements.h"
 #include "site/embedded_site.h"
+#include "update/update_service.h"
+#include "update/update_settings.h"
 #include "window/app_window.h"
 #include "window/dialogs.h"
 
@@ -12,8 +15,9 @@ namespace dw {
 
 class App {
  public:
-  // Expects the toolkit initialised. Builds the window and its bridge; the start page is not loaded yet.
-  App();
+  // Expects the toolkit initialised. Builds the window and its bridge and starts the update check; the
+  // start page is not loaded yet.
+  explicit App(UpdateSettings update = default_update_settings());
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -23,11 +27,15 @@ class App {
   LastState& last() { return last_; }
 
  private:
+  static void on_destroy(GtkWidget*, gpointer self);
+
   LastState last_;
+  RunningMeasurements running_;
   MainQueue main_;
   EmbeddedSite site_;
   AppWindow window_;
   Dialogs dialogs_;
+  UpdateService update_;
   Bridge bridge_;
 };
 

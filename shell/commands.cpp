@@ -11,11 +11,20 @@
 
 namespace dw {
 
-std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs) {
+std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, RunningMeasurements& running,
+                                      UpdateService& update) {
   const auto no_args = [](Reply (*fn)()) { return [fn](const CallArgs&) { return fn(); }; };
   return {
       {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking,
-       [&last](const CallArgs& a) { return measure(a.text("target"), a.channel("stages"), last, find_resource_folder); }},
+       [&last, &running](const CallArgs& a) {
+         RunningMeasurements::Entry entry(running, a.channel_id("stages"));
+         return measure(a.text("target"), a.channel("stages"), last, find_resource_folder, entry.run());
+       }},
+      {"cancel_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
+       [&running](const CallArgs& a) {
+         running.cancel(a.channel_id("stages"));
+         return Reply::ok();
+       }},
       {"pick_folder", {}, RunsOn::Worker,
        [&dialogs](const CallArgs&) {
          auto chosen = dialogs.pick_folder();
@@ -33,6 +42,13 @@ std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs) {
        }},
       {"code_file", {{"unit", ArgType::Unit}}, RunsOn::Ui,
        [&last](const CallArgs& a) { return code_file(a.unit("unit"), last); }},
+      {"update_state", {}, RunsOn::Worker, [&update](const CallArgs&) { return Reply::ok(update.state()); }},
+      {"update_recheck", {}, RunsOn::Worker,
+       [&update](const CallArgs&) {
+         update.recheck();
+         return Reply::ok();
+       }},
+      {"update_install", {}, RunsOn::Worker, [&update](const CallArgs&) { return update.install(); }},
       {"open_link", {{"url", ArgType::Text}}, RunsOn::Ui, [](const CallArgs& a) { return open_link(a.text("url")); }},
   };
 }

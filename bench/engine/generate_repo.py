@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes a large, realistic, deterministic git repository with git fast-import: by default 5,000 commits
 over about 1,500 files in six languages, with small edits, large rewrites, deletions, renames and a few
-binary files. usage: generate_repo.py PATH [--commits N] [--seed S]"""
+binary files. With --shape hot, a few large files (thousands of lines, in Rust, Python and JavaScript, and
+a long configuration file) are edited in one commit in eight or more each, as real projects keep a few
+central files. usage: generate_repo.py PATH [--commits N] [--seed S] [--shape plain|hot]"""
 
 import argparse
 import os
@@ -63,9 +65,9 @@ class World:
                 names = names + [u.name]
         return out
 
-    def new_file(self):
-        ext = self.rng.choice(LANGUAGES)
-        folder = self.rng.choice(FOLDERS)
+    def new_file(self, ext=None, folder=None, units=None):
+        ext = ext or self.rng.choice(LANGUAGES)
+        folder = folder or self.rng.choice(FOLDERS)
         module = self.name()
         if folder == "docs":
             path = f"{folder}/m{module}.md"
@@ -73,21 +75,29 @@ class World:
         else:
             path = f"{folder}/{module}.{ext}"
             classy = self.rng.random() < 0.4
-            self.files[path] = SourceFile(ext, module, classy, self.units(self.rng.randint(3, 20), []))
+            self.files[path] = SourceFile(ext, module, classy, self.units(units or self.rng.randint(3, 20), []))
         return path
+
+    def hot_files(self):
+        """The large, often edited files of the hot shape: about 6,000 lines of Rust, 3,000 of Python and
+        2,500 of JavaScript, and a 1,000-line configuration file."""
+        paths = [self.new_file("rs", "src", 420), self.new_file("py", "src/core", 230),
+                 self.new_file("js", "lib/util", 190)]
+        self.files["config/settings.toml"] = [f"{self.name()} = {i}" for i in range(1000)]
+        return paths + ["config/settings.toml"]
 
     def text_of(self, path):
         src = self.files[path]
         return ("\n".join(src) + "\n").encode() if isinstance(src, list) else render(src).encode()
 
-    def edit(self, path):
+    def edit(self, path, rewrites=True):
         src = self.files[path]
         if isinstance(src, list):
             at = self.rng.randrange(len(src) + 1)
             src[at:at] = [f"Paragraph {self.name()} text."]
             return
         rng, units = self.rng, src.units
-        if rng.random() < 0.05:  # a large rewrite
+        if rewrites and rng.random() < 0.05:  # a large rewrite
             keep = int(len(units) * 0.4)
             units[keep:] = self.units(rng.randint(4, 20), self.fn_names(units[:keep]))
             return
@@ -132,9 +142,14 @@ def data(payload):
     return b"data %d\n" % len(payload) + payload + b"\n"
 
 
-def stream(commits, seed):
+# In the hot shape, each hot file is edited in a commit with this chance (besides the usual edits).
+HOT_EDIT = 0.12
+
+
+def stream(commits, seed, shape="plain"):
     rng = random.Random(seed)
     world = World(rng)
+    hot = []
     time = 1_600_000_000
     for n in range(1, commits + 1):
         ops = []
@@ -147,10 +162,17 @@ def stream(commits, seed):
                 ops.append(("M", p := world.new_file(), world.text_of(p)))
             for i in range(4):
                 ops.append(("M", f"assets/image{i}.png", binary()))
+            if shape == "hot":
+                hot = world.hot_files()
+                ops += [("M", p, world.text_of(p)) for p in hot]
         else:
+            for path in hot:
+                if rng.random() < HOT_EDIT:
+                    world.edit(path, rewrites=False)  # they stay large
+                    ops.append(("M", path, world.text_of(path)))
             for _ in range(rng.choice([1, 1, 1, 2, 2, 3, 5, 8])):
                 r = rng.random()
-                paths = sorted(world.files)
+                paths = sorted(p for p in world.files if p not in hot)
                 if r < 0.05:
                     ops.append(("M", p := world.new_file(), world.text_of(p)))
                 elif r < 0.08 and len(paths) > 1000:
@@ -188,11 +210,12 @@ def main():
     ap.add_argument("path")
     ap.add_argument("--commits", type=int, default=5000)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--shape", choices=["plain", "hot"], default="plain")
     args = ap.parse_args()
     os.makedirs(args.path, exist_ok=True)
     subprocess.run(["git", "init", "-q", "-b", "main", args.path], check=True)
     proc = subprocess.Popen(["git", "fast-import", "--quiet"], cwd=args.path, stdin=subprocess.PIPE)
-    for chunk in stream(args.commits, args.seed):
+    for chunk in stream(args.commits, args.seed, args.shape):
         proc.stdin.write(chunk)
     proc.stdin.close()
     if proc.wait() != 0:

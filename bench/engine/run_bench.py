@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Times the engine against `git log -p --no-merges` on the generated repository, at 1,250, 2,500 and
-5,000 commits, and reports the engine's peak memory.
-usage: run_bench.py [--repo PATH] [--keep] [--resources DIR] [--runs N]"""
+"""Times the engine against `git log -p --no-merges` on the generated repositories (the plain shape and
+the hot shape), at 1,250, 2,500 and 5,000 commits, on all cores and on two, and reports the engine's
+processor time and peak memory.
+usage: run_bench.py [--repo PATH | --shape plain|hot|both] [--keep] [--resources DIR] [--runs N] [--cpus LIST]"""
 
 import argparse
 import os
@@ -16,15 +17,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 POINTS = [1250, 2500, 5000]
 
-# Runs a command and prints the peak resident memory of its whole process tree, in KiB.
-PEAK = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True); "
-        "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+# Runs a command and prints the processor time (user + system, seconds) and the peak resident memory
+# (KiB) of its whole process tree.
+MEASURE = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True); "
+           "u = resource.getrusage(resource.RUSAGE_CHILDREN); print(u.ru_utime + u.ru_stime, u.ru_maxrss)")
 
 
-def timed(cmd):
+def timed(cmd, cpus):
+    pin = ["taskset", "-c", cpus] if cpus != "all" else []
     start = time.perf_counter()
-    out = subprocess.run([sys.executable, "-c", PEAK, *cmd], capture_output=True, text=True, check=True).stdout
-    return time.perf_counter() - start, int(out.split()[-1])
+    out = subprocess.run([*pin, sys.executable, "-c", MEASURE, *cmd], capture_output=True, text=True,
+                         check=True).stdout.split()
+    return time.perf_counter() - start, float(out[-2]), int(out[-1])
 
 
 def engine_command(resources, repo, work, n):
@@ -36,46 +40,68 @@ def engine_command(resources, repo, work, n):
             "--keep-json", "--no-open", "--code-dir", os.path.join(work, "code"), "--first", str(n)]
 
 
-def run_point(repo, order, resources, scratch, n, runs):
-    """Best and median seconds of git and of the engine over `runs` alternating runs, and the engine's top peak."""
-    git_times, engine_times, peaks = [], [], []
+def run_point(repo, order, resources, scratch, n, runs, cpus):
+    """Best and median seconds of git and of the engine over `runs` alternating runs, the engine's median
+    processor time and its top peak."""
+    git_times, engine_times, cpu, peaks = [], [], [], []
     for r in range(runs):
-        git_times.append(timed(["git", "-C", repo, "log", "-p", "--no-merges", order[n - 1]])[0])
+        git_times.append(timed(["git", "-C", repo, "log", "-p", "--no-merges", order[n - 1]], cpus)[0])
         work = os.path.join(scratch, f"out-{n}-{r}")
         os.makedirs(work)
-        seconds, peak_kib = timed(engine_command(resources, repo, work, n))
+        seconds, processor, peak_kib = timed(engine_command(resources, repo, work, n), cpus)
         engine_times.append(seconds)
+        cpu.append(processor)
         peaks.append(peak_kib)
-        if r:
-            shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
     return ((min(git_times), statistics.median(git_times)), (min(engine_times), statistics.median(engine_times)),
-            max(peaks))
+            statistics.median(cpu), max(peaks))
+
+
+def bench(repo, args, scratch):
+    order = subprocess.run(["git", "-C", repo, "rev-list", "--reverse", "--topo-order", "HEAD"],
+                           capture_output=True, text=True, check=True).stdout.split()
+    print(f"repository: {repo} ({len(order)} commits, {os.cpu_count()} cores, {args.runs} runs a point)")
+    for cpus in args.cpus:
+        print(f"cores: {cpus}")
+        print(f"{'commits':>8} {'git log -p best/median':>23} {'engine best/median':>19} {'ratio':>12} "
+              f"{'processor':>10} {'peak':>9}")
+        best = {}
+        for n in POINTS:
+            if n > len(order):
+                continue
+            git, engine, cpu, peak_kib = run_point(repo, order, args.resources, scratch, n, args.runs, cpus)
+            best[n] = engine[0]
+            print(f"{n:>8} {git[0]:>10.2f}s /{git[1]:>6.2f}s {engine[0]:>9.2f}s /{engine[1]:>6.2f}s "
+                  f"{engine[0] / git[0]:>5.2f}x/{engine[1] / git[1]:>4.2f}x {cpu:>9.1f}s {peak_kib / 1024:>5.0f} MiB",
+                  flush=True)
+        if 2500 in best and 5000 in best:
+            print(f"growth 2,500 -> 5,000 commits (best times): {best[5000] / best[2500]:.2f}x (target at most 2.2x)")
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--repo", help="an existing generated repository (default: generate one)")
-    ap.add_argument("--keep", action="store_true", help="keep the generated repository and outputs")
+    ap.add_argument("--repo", help="an existing generated repository (default: generate them)")
+    ap.add_argument("--shape", choices=["plain", "hot", "both"], default="both",
+                    help="which generated histories to time (default: both)")
+    ap.add_argument("--keep", action="store_true", help="keep the generated repositories and outputs")
     ap.add_argument("--resources", default=os.path.join(ROOT, "build", "resources"),
                     help="the resource folder of the build to time (default: build/resources)")
     ap.add_argument("--runs", type=int, default=3, help="runs per point; best and median are shown (default: 3)")
+    ap.add_argument("--cpus", action="append",
+                    help="'all', or a taskset list such as 0,1; may be repeated (default: all, then 0,1)")
     args = ap.parse_args()
+    args.cpus = args.cpus or ["all", "0,1"]
     scratch = tempfile.mkdtemp(prefix="dw-bench-")
     try:
-        repo = args.repo or os.path.join(scratch, "repo")
-        if not args.repo:
-            subprocess.run([sys.executable, os.path.join(HERE, "generate_repo.py"), repo], check=True)
-        order = subprocess.run(["git", "-C", repo, "rev-list", "--reverse", "--topo-order", "HEAD"],
-                               capture_output=True, text=True, check=True).stdout.split()
-        print(f"repository: {repo} ({len(order)} commits, {os.cpu_count()} cores, {args.runs} runs a point)")
-        print(f"{'commits':>8} {'git log -p best/median':>23} {'engine best/median':>19} {'ratio':>12} {'peak':>9}")
-        best = {}
-        for n in POINTS:
-            git, engine, peak_kib = run_point(repo, order, args.resources, scratch, n, args.runs)
-            best[n] = engine[0]
-            print(f"{n:>8} {git[0]:>10.2f}s /{git[1]:>6.2f}s {engine[0]:>9.2f}s /{engine[1]:>6.2f}s "
-                  f"{engine[0] / git[0]:>5.2f}x/{engine[1] / git[1]:>4.2f}x {peak_kib / 1024:>5.0f} MiB")
-        print(f"growth 2,500 -> 5,000 commits (best times): {best[5000] / best[2500]:.2f}x (target at most 2.2x)")
+        if args.repo:
+            bench(args.repo, args, scratch)
+            return
+        for shape in (["plain", "hot"] if args.shape == "both" else [args.shape]):
+            repo = os.path.join(scratch, f"repo-{shape}")
+            subprocess.run([sys.executable, os.path.join(HERE, "generate_repo.py"), repo, "--shape", shape],
+                           check=True)
+            print(f"shape: {shape}")
+            bench(repo, args, scratch)
     finally:
         if args.keep:
             print(f"kept: {scratch}")

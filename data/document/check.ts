@@ -1,5 +1,6 @@
 // The document check: accepts a JSON text or an HTML page carrying the document in the element `doc`.
 import type { MeasurementDocument } from './types.ts';
+import { documentProblem } from './validity.ts';
 
 /** Text content of the element with id `doc` in an HTML text, or null when there is none. */
 export type DocElementReader = (html: string) => string | null;
@@ -10,29 +11,31 @@ export const domDocElement: DocElementReader = (html) => {
   return page.getElementById('doc')?.textContent ?? null;
 };
 
-const present = (v: unknown): boolean => v !== undefined && v !== null && v !== false && v !== 0 && v !== '';
-
-/** The validity test: only the shape the viewer cannot do without. */
+/** The validity test: every field the page and the scene read, by type, range and relation. */
 export function isDocument(value: unknown): value is MeasurementDocument {
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
-  const d = value as Record<string, unknown>;
-  return typeof d.repo === 'string'
-    && Array.isArray(d.commits) && d.commits.length > 0
-    && Array.isArray(d.units)
-    && Array.isArray(d.areas) && d.areas.length > 0
-    && Array.isArray(d.complexity)
-    && present(d.signature) && present(d.correction) && present(d.quality) && present(d.validation);
+  return documentProblem(value) === null;
 }
 
-/** The parsed document exactly as written, or null when the text is not a measurement. */
-export function checkDocument(text: string, readDoc: DocElementReader = domDocElement): MeasurementDocument | null {
+export type CheckResult = { doc: MeasurementDocument; reason: null } | { doc: null; reason: string };
+
+/** The parsed document exactly as written, or the first reason, in one sentence, that the text is not one. */
+export function readDocument(text: string, readDoc: DocElementReader = domDocElement): CheckResult {
   let body = text.trim();
-  if (body.startsWith('<')) body = (readDoc(body) ?? '').trim();
+  if (body.startsWith('<')) {
+    body = (readDoc(body) ?? '').trim();
+    if (body === '') return { doc: null, reason: 'The page carries no measurement.' };
+  }
   let parsed: unknown;
   try {
     parsed = JSON.parse(body);
   } catch {
-    return null;
+    return { doc: null, reason: 'The text is not JSON.' };
   }
-  return isDocument(parsed) ? parsed : null;
+  const reason = documentProblem(parsed);
+  return reason === null ? { doc: parsed as MeasurementDocument, reason: null } : { doc: null, reason };
+}
+
+/** The parsed document exactly as written, or null when the text is not a measurement. */
+export function checkDocument(text: string, readDoc: DocElementReader = domDocElement): MeasurementDocument | null {
+  return readDocument(text, readDoc).doc;
 }

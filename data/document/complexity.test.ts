@@ -1,5 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fc from 'fast-check';
+import { foldComplexity } from '../../viewer/fold/fold-history.ts';
 import {
   complexityAt, complexityTrend, decodeComplexity, meanComplexitySeries, overLimitShareSeries,
 } from './complexity.ts';
@@ -89,4 +91,34 @@ test('complexity trend compares the first and last fifths', () => {
     if (c.want === null || got === null) assert.equal(got, c.want, c.name);
     else for (const key of ['first', 'last', 'change'] as const) assert.ok(Math.abs(got[key] - c.want[key]) < 1e-12, `${c.name} ${key}`);
   }
+});
+
+test('snapshots made from the change log read as the whole snapshots, and the series and folding follow them', () => {
+  const triple = fc.tuple(fc.integer({ min: 0, max: 40 }), fc.integer({ min: 0, max: 400 }), fc.integer({ min: 0, max: 3 }))
+    .map(([peak, tenths, long]): ComplexityTriple => [peak, Math.min(peak, tenths / 10), long]);
+  const entry = fc.dictionary(fc.constantFrom('0', '1', '2', '3', '4', '5'), fc.option(triple, { nil: null }), { maxKeys: 4 });
+  fc.assert(fc.property(fc.array(entry, { minLength: 1, maxLength: 14 }), fc.array(fc.integer({ min: -1, max: 2 }), { minLength: 6, maxLength: 6 }),
+    (entries, orbitOf) => {
+      // The whole snapshots, made the plain way.
+      const whole: ComplexitySnapshot[] = [];
+      let prev: Record<string, ComplexityTriple> = {};
+      for (const e of entries) {
+        const next = { ...prev };
+        for (const [key, value] of Object.entries(e)) {
+          if (value === null) delete next[key];
+          else next[key] = value;
+        }
+        whole.push(next);
+        prev = next;
+      }
+      const decoded = decodeComplexity({ complexity: entries, complexity_as_changes: true });
+      assert.deepEqual([...decoded], whole);
+      for (let k = 0; k <= entries.length + 1; k++) {
+        for (let u = 0; u < 6; u++) assert.deepEqual(complexityAt({ complexity: decoded }, k, u), complexityAt({ complexity: whole }, k, u));
+      }
+      const close = (a: (number | null)[], b: (number | null)[]) => a.forEach((x, i) => assert.ok(x === b[i] || Math.abs(x! - b[i]!) < 1e-9));
+      close(meanComplexitySeries(decoded), meanComplexitySeries(whole));
+      close(overLimitShareSeries(decoded), overLimitShareSeries(whole));
+      assert.deepEqual([...foldComplexity(decoded, orbitOf)], foldComplexity(whole, orbitOf));
+    }), { numRuns: 300, seed: 5 });
 });

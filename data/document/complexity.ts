@@ -2,23 +2,13 @@
 import type {
   ComplexityChange, ComplexitySnapshot, ComplexityTriple, MeasurementDocument,
 } from './types.ts';
+import { ComplexityHistory, followChanges, historyOf, snapshotList } from './complexity-history.ts';
 
-/** One whole snapshot per commit; each is a fresh frozen object that later ones never change. */
+/** One whole snapshot per commit; each is a frozen record that later ones never change, made when it is read. */
 export function decodeComplexity(doc: Pick<MeasurementDocument, 'complexity' | 'complexity_as_changes'>): ComplexitySnapshot[] {
   const entries = doc.complexity ?? [];
   if (doc.complexity_as_changes !== true) return entries as ComplexitySnapshot[];
-  const out: ComplexitySnapshot[] = [];
-  let prev: Record<string, ComplexityTriple> = {};
-  for (const entry of entries as ComplexityChange[]) {
-    const next: Record<string, ComplexityTriple> = { ...prev };
-    for (const [key, value] of Object.entries(entry ?? {})) {
-      if (value === null) delete next[key];
-      else next[key] = value;
-    }
-    out.push(Object.freeze(next));
-    prev = next;
-  }
-  return out;
+  return snapshotList(new ComplexityHistory(entries as ComplexityChange[]));
 }
 
 export interface ComplexityAt {
@@ -31,19 +21,37 @@ export interface ComplexityAt {
 export function complexityAt(
   doc: { complexity?: readonly ComplexitySnapshot[] }, k: number, unit: number,
 ): ComplexityAt | null {
-  const snap = doc.complexity?.[Math.max(0, k - 1)];
-  const triple = snap?.[String(unit)];
+  const snaps = doc.complexity;
+  const at = Math.max(0, k - 1);
+  const history = snaps && historyOf(snaps);
+  const triple = history ? (at < history.length ? history.get(at, String(unit)) : undefined) : snaps?.[at]?.[String(unit)];
   if (!triple) return null;
   return { max: triple[0], mean: triple[1], long: triple[2] };
 }
 
+/** Per snapshot: the number of its units and the sum of f over them, followed through the changes when it can. */
+function sumsOf(snaps: readonly ComplexitySnapshot[], f: (t: ComplexityTriple) => number): { n: number; sum: number }[] {
+  const history = historyOf(snaps);
+  if (!history) {
+    return snaps.map((snap) => {
+      const triples = Object.values(snap);
+      return { n: triples.length, sum: triples.reduce((sum, t) => sum + f(t), 0) };
+    });
+  }
+  // Sums in millionths stay exact as units come and go, where adding and taking away floats would drift.
+  const out: { n: number; sum: number }[] = [];
+  let n = 0;
+  let sum = 0;
+  followChanges(history, (_, before, after) => {
+    if (before) { n -= 1; sum -= Math.round(f(before) * 1e6); }
+    if (after) { n += 1; sum += Math.round(f(after) * 1e6); }
+  }, () => out.push({ n, sum: sum / 1e6 }));
+  return out;
+}
+
 /** Mean over units of each unit's mean complexity; null for a snapshot without units. */
 export function meanComplexitySeries(snaps: readonly ComplexitySnapshot[]): (number | null)[] {
-  return snaps.map((snap) => {
-    const triples = Object.values(snap);
-    if (triples.length === 0) return null;
-    return triples.reduce((sum, t) => sum + t[1], 0) / triples.length;
-  });
+  return sumsOf(snaps, (t) => t[1]).map(({ n, sum }) => (n === 0 ? null : sum / n));
 }
 
 export interface ComplexityTrend {
@@ -69,9 +77,5 @@ export function complexityTrend(snaps: readonly ComplexitySnapshot[]): Complexit
 
 /** Share of a snapshot's units whose peak is over 10 paths. */
 export function overLimitShareSeries(snaps: readonly ComplexitySnapshot[]): (number | null)[] {
-  return snaps.map((snap) => {
-    const triples = Object.values(snap);
-    if (triples.length === 0) return null;
-    return triples.filter((t) => t[0] > 10).length / triples.length;
-  });
+  return sumsOf(snaps, (t) => (t[0] > 10 ? 1 : 0)).map(({ n, sum }) => (n === 0 ? null : sum / n));
 }

@@ -1,6 +1,9 @@
 // The document reader: check, normalise, and read derived series from measurement documents.
 export * from './types.ts';
-export { checkDocument, isDocument, domDocElement, type DocElementReader } from './check.ts';
+export {
+  checkDocument, readDocument, isDocument, domDocElement, type CheckResult, type DocElementReader,
+} from './check.ts';
+export { documentProblem } from './validity.ts';
 export { normaliseDocument } from './normalise.ts';
 export {
   complexityAt, complexityTrend, decodeComplexity, meanComplexitySeries, overLimitShareSeries,

@@ -8,6 +8,22 @@ export const standardAreas = (): Area[] => [
   { name: 'tooling', label: 'tooling', color: '#8c6f58', r: 186, jitter: 8, heads: 1, L: 1.4 },
 ];
 
+/** Plausible values for the statistics a small document carries; tests that read them set their own. */
+const SIGNATURE = {
+  days: 1, gap_median: 7, gap_p90: 7, gap_under10: 1, gap_cv: 0, daytime: 1, hour_entropy: 0, weekend: 0,
+  size_median: 1, size_p90: 1, files_median: 1, tests_with_code: 0, cosmetic: 0, cosmetic_commits: 0, young_churn: 0,
+  hunks_per_file: 1, subject_median: 8, body_share: 0, body_median: 0, dormant_share: 0, touch_rate_median: 0.05,
+};
+const QUALITY = {
+  language: 'rust', sloc: 10, fns: 1, cc_median: 1, cc_p90: 1, cc_max: 1, fnlen_median: 5, fnlen_p90: 5, fn_over_50: 0,
+  depth_median: 1, depth_p90: 1, file_lines_median: 10, file_lines_p90: 10, comment_ratio: 0, unwrap_per_kloc: null,
+  clone_per_kloc: null, dup_6line: 0,
+};
+const CORRECTION = {
+  lines_added: 0, lines_later_rewritten: 0, rewrite_rate: 0, median_survival_commits: 0, rewritten_within_5: 0,
+  rewritten_within_20: 0, commits_over_half_rewritten: 0, self_correction_lag_median: 0,
+};
+
 export interface CommitSpec {
   t?: string;
   kind?: string;
@@ -51,11 +67,11 @@ export function makeDocument(units: Unit[], specs: CommitSpec[], extra: Partial<
     units,
     areas: standardAreas(),
     commits,
-    signature: { n: commits.length, hours },
+    signature: { ...SIGNATURE, n: commits.length, hours },
     complexity: commits.map(() => ({})),
-    validation: { co: null, solo: null, test_commits: 0 },
-    quality: { files: units.length },
-    correction: { added_by_commit: commits.map(() => 0), rewritten_by: commits.map(() => []) },
+    validation: { co: null, solo: null, test_commits: 0, test_commits_with_code: null },
+    quality: { ...QUALITY, files: units.length },
+    correction: { ...CORRECTION, added_by_commit: commits.map(() => 0), rewritten_by: commits.map(() => []) },
     ...extra,
   };
 }

@@ -1,5 +1,6 @@
 #include "code_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "file_versions.h"
 #include "git_handles.h"
+#include "json_text.h"
 #include "parallel.h"
 #include "progress.h"
 #include "text.h"
@@ -31,22 +33,30 @@ Triple triple_of(const std::vector<Function>& functions) {
 
 namespace {
 
-struct Version {
-  std::string text;
-  std::vector<std::string_view> lines;
-  git_oid oid{};
-};
-
 int count_of(std::string_view text, std::string_view what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
   return n;
 }
 
-ojson strings(const std::vector<std::string_view>& lines, size_t from, size_t count) {
-  ojson out = ojson::array();
-  for (size_t i = from; i < from + count && i < lines.size(); ++i) out.push_back(std::string(lines[i]));
-  return out;
+// The lines of a diff's added_text or deleted_text, in order.
+std::vector<std::string_view> diff_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Writes lines[next, next + count) as an array of strings and moves next past them.
+void strings(JsonText& j, const std::vector<std::string_view>& lines, size_t& next, size_t count) {
+  j.raw("[");
+  for (size_t i = 0; i < count && next < lines.size(); ++i) {
+    if (i) j.raw(",");
+    j.str(lines[next++]);
+  }
+  j.raw("]");
 }
 
 class UnitWriter {
@@ -54,88 +64,111 @@ class UnitWriter {
   UnitWriter(git_repository* repo, const UnitTable& table, const Unit& unit)
       : repo_(repo), table_(table), unit_(unit) {}
 
-  UnitCode run(ojson& snaps) {
-    UnitCode out;
-    for (const UnitChangeRef& ref : unit_.changes) {
-      const UnitChange& ch = table_.commit_changes[ref.commit][ref.index];
-      out.triples.push_back(snapshot(ref.commit, ch, snaps));
+  // Snapshots of changes [begin, end), each written as compact JSON and joined by commas. A run that
+  // does not begin the unit goes on from the version the change before it left, as one pass would.
+  std::string run(size_t begin, size_t end, std::vector<std::optional<Triple>>& triples,
+                  std::optional<FinalFile>& final) {
+    if (begin > 0) note_version(*change(begin - 1).file);
+    JsonText text;
+    for (size_t i = begin; i < end; ++i) {
+      if (i > begin) text.raw(",");
+      triples[i] = snapshot(unit_.changes[i].commit, change(i), text);
     }
-    if (prev_ && is_code(unit_.category)) out.final_file = final_file();
-    return out;
+    if (end == unit_.changes.size() && shown_ && is_code(unit_.category)) final = final_file();
+    return std::move(text.out);
   }
 
  private:
-  std::optional<Triple> snapshot(int k, const UnitChange& ch, ojson& snaps) {
+  const UnitChange& change(size_t i) const {
+    return table_.commit_changes[unit_.changes[i].commit][unit_.changes[i].index];
+  }
+
+  static bool has_lines(const FileChange& f) { return f.has_new && f.new_lines > 0 && !too_large_to_show(f); }
+
+  // The version a change leaves, which the next snapshot edits when it changes that very version.
+  void note_version(const FileChange& f) {
+    shown_ = has_lines(f);
+    if (shown_) shown_oid_ = f.new_oid;
+    last_ = &f;
+  }
+
+  std::optional<Triple> snapshot(int k, const UnitChange& ch, JsonText& j) {
     const FileChange& f = *ch.file;
+    bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
+    note_version(f);
+    j.raw("{\"k\":").num(k);
     if (!f.has_new || f.new_lines == 0) {
-      snaps.push_back(ojson{{"k", k}, {"gone", true}});
-      prev_.reset();
+      j.raw(",\"gone\":true}");
       return std::nullopt;
     }
     if (too_large_to_show(f)) {
-      snaps.push_back(ojson{{"k", k}, {"skipped", true}});
-      prev_.reset();
+      j.raw(",\"skipped\":true}");
       return std::nullopt;
     }
-    auto now = std::make_unique<Version>();
-    now->oid = f.new_oid;
-    now->text = std::string(blob_text(lookup_blob(repo_, f.new_oid).get()));
-    now->lines = split_lines(now->text);
-
-    bool continuous = prev_ && f.has_old && git_oid_equal(&prev_->oid, &f.old_oid);
-    std::unique_ptr<Version> old_owned;
-    const Version* old = continuous ? prev_.get() : nullptr;
-    if (!old && f.has_old) {
-      BlobPtr blob = lookup_blob(repo_, f.old_oid);
-      if (git_blob_rawsize(blob.get()) <= kMaxShownBytes) {
-        old_owned = std::make_unique<Version>();
-        old_owned->text = std::string(blob_text(blob.get()));
-        old_owned->lines = split_lines(old_owned->text);
-        old = old_owned.get();
-      }
-    }
-
-    ojson snap{{"k", k}};
+    std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
     if (continuous) {
-      ojson edit = ojson::array();
-      for (const Hunk& s : f.spots)
-        edit.push_back(ojson::array({s.old_start, s.old_start + s.old_count, strings(now->lines, s.new_start, s.new_count)}));
-      snap["edit"] = std::move(edit);
+      j.raw(",\"edit\":[");
+      size_t next = 0;
+      for (size_t i = 0; i < f.spots.size(); ++i) {
+        const Hunk& s = f.spots[i];
+        j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
+        strings(j, added_lines, next, s.new_count);
+        j.raw("]");
+      }
+      j.raw("]");
     } else {
-      snap["lines"] = strings(now->lines, 0, now->lines.size());
+      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
+      std::vector<std::string_view> lines = split_lines(text);
+      size_t next = 0;
+      j.raw(",\"lines\":");
+      strings(j, lines, next, lines.size());
     }
-    ojson origin = ojson::array();
-    for (auto [commit, count] : ch.origin) origin.push_back(ojson::array({commit, count}));
-    snap["origin"] = std::move(origin);
-    ojson added = ojson::array(), removed = ojson::array();
+    j.raw(",\"origin\":[");
+    for (size_t i = 0; i < ch.origin.size(); ++i)
+      j.raw(i ? ",[" : "[").num(ch.origin[i].first).raw(",").num(ch.origin[i].second).raw("]");
+    j.raw("],\"added\":[");
+    bool first = true;
+    for (const Hunk& s : f.spots)
+      for (int i = 0; i < s.new_count; ++i, first = false) j.raw(first ? "" : ",").num(s.new_start + i + 1);
+    // Removed lines are shown when the version before was not too large to show.
+    bool show_removed = continuous || (f.has_old && f.old_size <= kMaxShownBytes);
+    j.raw("],\"removed\":[");
+    size_t next_deleted = 0;
+    first = true;
     for (const Hunk& s : f.spots) {
-      for (int i = 0; i < s.new_count; ++i) added.push_back(s.new_start + i + 1);
-      if (s.old_count > 0 && old)
-        removed.push_back(ojson{{"after", s.new_start}, {"lines", strings(old->lines, s.old_start, s.old_count)}});
+      if (s.old_count == 0 || !show_removed) {
+        next_deleted += static_cast<size_t>(s.old_count);
+        continue;
+      }
+      j.raw(first ? "{\"after\":" : ",{\"after\":").num(s.new_start).raw(",\"lines\":");
+      strings(j, deleted_lines, next_deleted, s.old_count);
+      j.raw("}");
+      first = false;
     }
-    snap["added"] = std::move(added);
-    snap["removed"] = std::move(removed);
-
+    j.raw("],\"fns\":[");
     std::optional<Triple> triple;
-    ojson fns = ojson::array();
-    parsed_ = f.parsed ? &*f.parsed : nullptr;
-    if (parsed_) {
-      for (const Function& fn : parsed_->functions)
-        fns.push_back(ojson::array({fn.name, fn.first, fn.last, fn.complexity}));
-      triple = triple_of(parsed_->functions);
+    if (f.parsed) {
+      first = true;
+      for (const Function& fn : f.parsed->functions) {
+        j.raw(first ? "[" : ",[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
+        first = false;
+      }
+      triple = triple_of(f.parsed->functions);
     }
-    snap["fns"] = std::move(fns);
-    snaps.push_back(std::move(snap));
-    prev_ = std::move(now);
+    j.raw("]}");
     return triple;
   }
 
+  // What the quality figures need from the unit's last version.
   FinalFile final_file() const {
+    std::string text(blob_text(lookup_blob(repo_, shown_oid_).get()));
+    std::vector<std::string_view> lines = split_lines(text);
+    const ParsedFile* parsed_ = last_->parsed ? &*last_->parsed : nullptr;
     FinalFile ff;
     ff.language = unit_.language;
-    ff.lines = static_cast<int>(prev_->lines.size());
-    for (size_t i = 0; i < prev_->lines.size(); ++i) {
-      uint64_t key = line_key(prev_->lines[i]);
+    ff.lines = static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      uint64_t key = line_key(lines[i]);
       if (key == kBlankLine) continue;
       ++ff.nonblank;
       if (parsed_ && i < parsed_->comment_only.size() && parsed_->comment_only[i]) ++ff.comment_lines;
@@ -146,8 +179,8 @@ class UnitWriter {
       ff.functions = parsed_->functions;
     }
     if (ff.language == "rust") {
-      ff.unwraps = count_of(prev_->text, ".unwrap()") + count_of(prev_->text, ".expect(");
-      ff.clones = count_of(prev_->text, ".clone()");
+      ff.unwraps = count_of(text, ".unwrap()") + count_of(text, ".expect(");
+      ff.clones = count_of(text, ".clone()");
     }
     return ff;
   }
@@ -155,8 +188,9 @@ class UnitWriter {
   git_repository* repo_;
   const UnitTable& table_;
   const Unit& unit_;
-  std::unique_ptr<Version> prev_;
-  const ParsedFile* parsed_ = nullptr;  // of the version prev_ holds
+  bool shown_ = false;     // the last version noted has lines in its snapshot
+  git_oid shown_oid_{};    // and this id
+  const FileChange* last_ = nullptr;
 };
 
 void write_file(const std::string& path, const std::string& text) {
@@ -175,14 +209,36 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   std::vector<RepoPtr> repos;
   for (unsigned w = 0; w < workers; ++w) repos.push_back(open_repository(repo_path));
   Stage progress(stage, stages, "code", table.units.size());
-  parallel_for(table.units.size(), workers, [&](size_t u, unsigned w) {
-    ojson snaps = ojson::array();
-    out[u] = UnitWriter(repos[w].get(), table, table.units[u]).run(snaps);
+  // A unit changed in many commits is written in runs, like its versions were read; the runs of a unit
+  // are joined when its last one is done.
+  struct Run {
+    size_t unit, begin, end, index;  // index: among the unit's runs
+  };
+  std::vector<Run> runs;
+  std::vector<std::vector<std::string>> pieces(table.units.size());
+  std::vector<std::atomic<size_t>> left(table.units.size());
+  for (size_t u = 0; u < table.units.size(); ++u) {
+    size_t n = table.units[u].changes.size();
+    out[u].triples.resize(n);
+    for (size_t b = 0; b < n; b += kVersionsPerRun) runs.push_back({u, b, std::min(n, b + kVersionsPerRun), b / kVersionsPerRun});
+    pieces[u].resize((n + kVersionsPerRun - 1) / kVersionsPerRun);
+    left[u] = pieces[u].size();
+    if (n == 0) progress.advance();
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.end - a.begin > b.end - b.begin; });
+  parallel_for(runs.size(), workers, [&](size_t r, unsigned w) {
+    const Run& run = runs[r];
+    UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
+    pieces[run.unit][run.index] = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    if (left[run.unit].fetch_sub(1) != 1) return;
     if (code_dir) {
-      ojson file{{"path", table.units[u].id}, {"snaps", std::move(snaps)}};
-      write_file(*code_dir + "/" + std::to_string(u) + ".json",
-                 file.dump(-1, ' ', false, ojson::error_handler_t::replace));
+      std::string text = "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
+                         ",\"snaps\":[";
+      for (size_t i = 0; i < pieces[run.unit].size(); ++i) text += (i ? "," : "") + pieces[run.unit][i];
+      text += "]}";
+      write_file(*code_dir + "/" + std::to_string(run.unit) + ".json", text);
     }
+    pieces[run.unit] = {};
     progress.advance();
   });
   progress.finish();

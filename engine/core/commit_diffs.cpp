@@ -40,14 +40,25 @@ uint64_t spaceless_key(std::string_view line) {
 
 struct Collector {
   FileChange& change;
+  int skipped_lines;  // lines of the common start left out of the diff
+  bool keep_text;     // the new version is shown, so its snapshot needs the changed lines
   std::vector<uint64_t> deleted_spaceless, added_spaceless;
 };
 
 int on_hunk(const git_diff_delta*, const git_diff_hunk* hunk, void* payload) {
   auto* c = static_cast<Collector*>(payload);
-  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines), hunk->old_lines,
-                             start_index(hunk->new_start, hunk->new_lines), hunk->new_lines});
+  int skip = c->skipped_lines;
+  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines) + skip, hunk->old_lines,
+                             start_index(hunk->new_start, hunk->new_lines) + skip, hunk->new_lines});
   return 0;
+}
+
+// A diff line as split_lines gives it: without its "\n", and without a "\r" before that "\n".
+std::string_view without_terminator(std::string_view content) {
+  if (!content.ends_with('\n')) return content;
+  content.remove_suffix(1);
+  if (content.ends_with('\r')) content.remove_suffix(1);
+  return content;
 }
 
 int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
@@ -56,9 +67,11 @@ int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* li
   if (line->origin == GIT_DIFF_LINE_ADDITION) {
     c->change.added_keys.push_back(line_key(content));
     c->added_spaceless.push_back(spaceless_key(content));
+    if (c->keep_text) (c->change.added_text += without_terminator(content)) += '\n';
   } else if (line->origin == GIT_DIFF_LINE_DELETION) {
     c->change.deleted_keys.push_back(line_key(content));
     c->deleted_spaceless.push_back(spaceless_key(content));
+    if (c->keep_text) (c->change.deleted_text += without_terminator(content)) += '\n';
   }
   return 0;
 }
@@ -98,23 +111,66 @@ Content content_of(const git_blob* blob) {
   return {git_blob_rawcontent(blob), static_cast<size_t>(git_blob_rawsize(blob))};
 }
 
+// Lines both versions share at their start and end, beyond this many next to the change, are left
+// out of the diff: git's diff trims them too, but only after hashing every line (and libgit2 hashes
+// both buffers whole). The lines kept on either side leave room for a changed block to slide as git
+// slides it (its indent heuristic looks at most 100 shifts away).
+constexpr size_t kKeptLines = 200;
+
+struct Window {
+  Content old_part, new_part;
+  int skipped_lines = 0;
+};
+
+Window changed_window(Content a, Content b) {
+  Window w{a, b, 0};
+  if (!a.data || !b.data) return w;
+  auto* x = static_cast<const char*>(a.data);
+  auto* y = static_cast<const char*>(b.data);
+  size_t n = std::min(a.size, b.size), pre = 0;
+  while (pre < n && x[pre] == y[pre]) ++pre;
+  // back to the start of the line the first difference is on, then kKeptLines lines further
+  size_t start = pre;
+  while (start > 0 && x[start - 1] != '\n') --start;
+  for (size_t kept = 0; start > 0 && kept < kKeptLines; ++kept)
+    for (--start; start > 0 && x[start - 1] != '\n';) --start;
+  size_t suf = 0, room = n - start;
+  while (suf < room && x[a.size - 1 - suf] == y[b.size - 1 - suf]) ++suf;
+  // forward to a line start in both, then kKeptLines lines further
+  auto line_start = [](const char* t, size_t at) { return at == 0 || t[at - 1] == '\n'; };
+  while (suf > 0 && !(line_start(x, a.size - suf) && line_start(y, b.size - suf))) --suf;
+  for (size_t kept = 0; suf > 0 && kept < kKeptLines; ++kept) {
+    size_t nl = std::string_view(x + a.size - suf, suf).find('\n');
+    suf = nl == std::string_view::npos ? 0 : suf - nl - 1;
+  }
+  w.old_part = {x + start, a.size - start - suf};
+  w.new_part = {y + start, b.size - start - suf};
+  w.skipped_lines = static_cast<int>(std::count(x, x + start, '\n'));
+  return w;
+}
+
 }  // namespace
 
 void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change) {
-  if ((old_blob && git_blob_is_binary(old_blob)) || (new_blob && git_blob_is_binary(new_blob))) {
+  if ((old_blob && is_binary_content(blob_text(old_blob))) || (new_blob && is_binary_content(blob_text(new_blob)))) {
     change.binary = true;
     return;
   }
-  if (old_blob) change.old_lines = count_lines(blob_text(old_blob));
+  if (old_blob) {
+    change.old_lines = count_lines(blob_text(old_blob));
+    change.old_size = git_blob_rawsize(old_blob);
+  }
   if (new_blob) {
     change.new_lines = count_lines(blob_text(new_blob));
     change.new_size = git_blob_rawsize(new_blob);
   }
   // Buffers, not blobs: for blobs libgit2 reads the repository's attribute files on every diff (under
   // the made-up path "file"); binary is decided above.
-  Content old_text = content_of(old_blob), new_text = content_of(new_blob);
+  Window w = changed_window(content_of(old_blob), content_of(new_blob));
+  Content old_text = w.old_part, new_text = w.new_part;
   git_diff_options plain = diff_options(0);
-  Collector collect{change, {}, {}};
+  bool shown = new_blob && change.new_lines > 0 && !too_large_to_show(change);
+  Collector collect{change, w.skipped_lines, shown, {}, {}};
   git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &plain,
                              nullptr, nullptr, on_hunk, on_line, &collect),
             "A file's diff could not be made");
@@ -162,7 +218,7 @@ void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Comm
   });
 }
 
-// Every file's versions on one worker, longest histories first so that none is left for the end.
+// Every file's versions in runs of kVersionsPerRun, largest runs first so that none is left for the end.
 void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vector<FileChange>>& diffs,
                         Stage& progress) {
   std::unordered_map<std::string_view, size_t> index;
@@ -173,16 +229,33 @@ void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vect
       if (fresh) files.emplace_back();
       files[it->second].push_back(&f);
     }
-  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   size_t total = 0;
   for (const auto& f : files) total += f.size();
-  std::vector<std::unique_ptr<FunctionReader>> readers;
-  for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
   std::atomic<size_t> done{0};
   size_t commits = diffs.size(), first = commits / 4;
   auto one_more = [&] { progress.reach(first + (commits - first) * (done.fetch_add(1) + 1) / total); };
+
+  std::vector<char> unit(files.size(), 1);
   parallel_for(files.size(), static_cast<unsigned>(repos.size()), [&](size_t i, unsigned w) {
-    read_versions(repos[w].get(), *readers[w], files[i], one_more);
+    unit[i] = judge_script(repos[w].get(), files[i]);
+  });
+  struct Run {
+    size_t file, begin, end;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!unit[i]) {
+      for (size_t k = 0; k < files[i].size(); ++k) one_more();
+      continue;
+    }
+    for (size_t b = 0; b < files[i].size(); b += kVersionsPerRun)
+      runs.push_back({i, b, std::min(files[i].size(), b + kVersionsPerRun)});
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.end - a.begin > b.end - b.begin; });
+  std::vector<std::unique_ptr<FunctionReader>> readers;
+  for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
+  parallel_for(runs.size(), static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
+    read_versions(repos[w].get(), *readers[w], files[runs[r].file], runs[r].begin, runs[r].end, one_more);
   });
 }
 

@@ -23,17 +23,30 @@ struct FileChange {
   bool has_old = false, has_new = false;  // a text or binary file on that side (links and submodules are not)
   git_oid old_oid{}, new_oid{};
   bool binary = false;
+  // An extension-less file (may_be_script): the extension its interpreter line names, read from the
+  // file's first version in the window; no_kind when that line names none and nothing else gives the
+  // file a kind, so that it is no unit.
+  bool script_candidate = false, no_kind = false;
+  std::string script_ext;
   int added = 0, deleted = 0;  // plain diff
   int added_w = 0, deleted_w = 0;  // the same diff ignoring white space
   int hunks = 0;                   // hunks as git shows them, with 3 lines of context
   int old_lines = 0, new_lines = 0;
-  size_t new_size = 0;
+  size_t old_size = 0, new_size = 0;
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
+  // The deleted and added lines themselves, in order, without terminators, each followed by "\n": the
+  // code snapshots' edits and removed blocks, without reading either version again. Kept only where the
+  // new version's snapshot shows lines.
+  std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
   // comment_only only for the file's last change of the window.
   std::optional<ParsedFile> parsed;
 };
+
+// The path whose name tells the file's kind: an extension-less script is judged with its language's
+// extension.
+inline std::string kind_path(const FileChange& f) { return f.script_ext.empty() ? f.path : f.path + "." + f.script_ext; }
 
 // Run-length list of the commit that wrote each line.
 using OriginRuns = std::vector<std::pair<int, int>>;

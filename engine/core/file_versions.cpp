@@ -5,6 +5,7 @@
 #include "commit_diffs.h"
 #include "git_handles.h"
 #include "languages.h"
+#include "paths.h"
 #include "text.h"
 
 namespace dw {
@@ -43,7 +44,7 @@ class VersionReader {
       : repo_(repo), reader_(reader), rules_(rules) {}
 
   // False once a version is binary: the file is no unit, so the rest need no reading.
-  bool read(FileChange& f) {
+  bool read(FileChange& f, bool last) {
     BlobPtr old_blob;
     if (f.has_old && last_ && git_oid_equal(&last_oid_, &f.old_oid)) old_blob = std::move(last_);
     else if (f.has_old) old_blob = lookup_blob(repo_, f.old_oid);
@@ -52,7 +53,7 @@ class VersionReader {
     if (f.has_new) new_blob = lookup_blob(repo_, f.new_oid);
     diff_blob_pair(old_blob.get(), new_blob.get(), f);
     if (f.binary) return false;
-    if (rules_) parse(f, new_blob.get());
+    if (rules_) parse(f, new_blob.get(), last);
     last_ = std::move(new_blob);
     if (f.has_new) last_oid_ = f.new_oid;
     return true;
@@ -60,9 +61,10 @@ class VersionReader {
 
  private:
   // The same versions, in the same order and from the same trees, as the code snapshots show them.
-  void parse(FileChange& f, const git_blob* blob) {
+  void parse(FileChange& f, const git_blob* blob, bool last) {
     if (!f.has_new || f.new_lines == 0 || too_large_to_show(f)) {
       shown_.reset();
+      cache_.clear();
       return;
     }
     auto now = std::make_unique<Parsed>();
@@ -74,7 +76,8 @@ class VersionReader {
       edit_tree(*shown_, *now, f.spots);
       previous = shown_->tree.get();
     }
-    f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree);
+    f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree, &cache_,
+                            last);
     shown_ = std::move(now);
   }
 
@@ -84,21 +87,33 @@ class VersionReader {
   BlobPtr last_;  // the newest version read, the next change's old one unless a merge came between
   git_oid last_oid_{};
   std::unique_ptr<Parsed> shown_;
+  FunctionCache cache_;  // what the last walk found
 };
 
 }  // namespace
 
-void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
-                   const std::function<void()>& after_each) {
-  if (changes.empty()) return;
-  VersionReader versions(repo, reader, rules_for_path(changes.front()->path));
-  bool reading = true;
+bool judge_script(git_repository* repo, const std::vector<FileChange*>& changes) {
+  const FileChange& first = *changes.front();
+  if (!first.script_candidate) return true;
+  BlobPtr blob = lookup_blob(repo, first.has_new ? first.new_oid : first.old_oid);
+  std::string_view text = blob_text(blob.get());
+  std::string ext = script_extension(text.substr(0, text.find('\n')));
+  bool no_kind = ext.empty() && !classify_path(first.path);
   for (FileChange* f : changes) {
-    reading = reading && versions.read(*f);
+    f->script_ext = ext;
+    f->no_kind = no_kind;
+  }
+  return !no_kind;
+}
+
+void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
+                   size_t begin, size_t end, const std::function<void()>& after_each) {
+  VersionReader versions(repo, reader, rules_for_path(kind_path(*changes[begin])));
+  bool reading = true;
+  for (size_t i = begin; i < end; ++i) {
+    reading = reading && versions.read(*changes[i], i + 1 == changes.size());  // comment lines: the last only
     after_each();
   }
-  for (size_t i = 0; i + 1 < changes.size(); ++i)
-    if (changes[i]->parsed) changes[i]->parsed->comment_only = {};
 }
 
 }  // namespace dw

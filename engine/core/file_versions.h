@@ -19,9 +19,18 @@ inline bool too_large_to_show(const FileChange& f) {
   return f.new_size > kMaxShownBytes || f.new_lines > kMaxShownLines;
 }
 
-// `changes`: one file's changes in window order, their paths and blob ids set. Fills in the rest,
-// calling after_each once per change (a long history must still move the progress bar).
+// `changes`: one file's changes in window order, their paths and blob ids set. For an extension-less
+// file, reads the interpreter line of its first version; false when the file is then no unit.
+bool judge_script(git_repository* repo, const std::vector<FileChange*>& changes);
+
+// A file's versions are read in runs of this many, each run on its own from a fresh parse, so that a file
+// changed in hundreds of commits is spread over every core. The runs do not depend on the core count.
+inline constexpr size_t kVersionsPerRun = 128;
+
+// Fills in changes [begin, end) of one file: the line diff of each against the version before it, and
+// the functions of the versions the code snapshots show (parsed incrementally along the run). Calls
+// after_each once per change (a long history must still move the progress bar).
 void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
-                   const std::function<void()>& after_each);
+                   size_t begin, size_t end, const std::function<void()>& after_each);
 
 }  // namespace dw

@@ -102,44 +102,101 @@ const FunctionReader::Symbols& FunctionReader::symbols_for(const LanguageRules& 
 }
 
 ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view text, int line_count, TSTree* previous,
-                                SyntaxTree* keep) {
+                                SyntaxTree* keep, FunctionCache* cache, bool line_kinds) {
   const Symbols& sym = symbols_for(rules);
   ts_parser_set_language(parser_, rules.grammar());
   SyntaxTree tree(ts_parser_parse_string(parser_, previous, text.data(), static_cast<uint32_t>(text.size())),
                   ts_tree_delete);
   ParsedFile out;
   if (!tree) return out;
+  // A function whose text and syntax tree shape are those of one the previous walk saw has the same
+  // figures and the same comment and code lines. (Node ids would say so only where the parser reused
+  // the very subtree, which grammars with an external scanner, such as Python's indentation, mostly
+  // prevent.)
+  FunctionCache fresh;
+  const FunctionCache* reuse = cache;
+  auto key_of = [&](TSNode n) {
+    uint64_t h = std::hash<std::string_view>{}(node_text(n, text));
+    return h ^ (uint64_t(ts_node_symbol(n)) << 48) ^ (uint64_t(ts_node_descendant_count(n)) * 0x9E3779B97F4A7C15ull);
+  };
   std::vector<bool> comment(line_count, false), code(line_count, false);
   auto mark = [&](std::vector<bool>& rows, TSNode n) {
-    uint32_t b = ts_node_start_point(n).row, e = ts_node_end_point(n).row;
-    for (uint32_t r = b; r <= e && r < rows.size(); ++r) rows[r] = true;
+    uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
+    for (uint32_t r = b; r < e && r < rows.size(); ++r) rows[r] = true;
   };
 
   struct Frame {
     int fn;         // innermost function, -1 outside any
     int nest;       // nesting depth inside it
-    uint8_t flags;  // this node's flags
+    uint8_t flags;  // the node's flags
   };
-  std::vector<Frame> stack;
+  struct Level {
+    Frame inner;   // what the node's children see
+    int opened;    // the function the node opened, or -1
+    uint64_t key;  // its cache key
+  };
+  // Once a function's subtree is walked, everything found inside it is final: remember it by its key.
+  auto close = [&](int opened, uint64_t key) {
+    if (opened < 0 || !cache) return;
+    const Function& fn = out.functions[opened];
+    CachedFunction c{fn.complexity, fn.depth, {}, {}};
+    // Its lines' kinds: inner lines hold only its own nodes; its first and last hold its code.
+    for (int r = fn.first - 1; r < fn.last && r < line_count; ++r)
+      c.rows.push_back(static_cast<uint8_t>((comment[r] ? 1 : 0) | (code[r] ? 2 : 0)));
+    for (size_t i = opened + 1; i < out.functions.size(); ++i) {
+      Function inner = out.functions[i];
+      inner.first -= fn.first;
+      inner.last -= fn.first;
+      c.nested.push_back(std::move(inner));
+    }
+    fresh[key] = std::move(c);
+  };
+
+  std::vector<Level> stack;
   TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree.get()));
   for (;;) {
     TSNode node = ts_tree_cursor_current_node(&cursor);
-    Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back();
+    Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back().inner;
     uint8_t parent_flags = frame.flags;
     TSSymbol s = ts_node_symbol(node);
     bool named = ts_node_is_named(node);
     uint8_t f = named && s < sym.named.size() ? sym.named[s] : 0;
     frame.flags = f;
-    if (f & kComment) {
-      mark(comment, node);
-    } else if (ts_node_child_count(node) == 0) {
-      mark(code, node);
-    }
+    // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
+    bool descend = !(f & kComment);
+    if (f & kComment) mark(comment, node);
+    else if (ts_node_child_count(node) == 0) mark(code, node);
+    int opened = -1;
+    uint64_t key = 0;
     if (f & kFunction) {
       TSPoint start = ts_node_start_point(node);
-      out.functions.push_back({function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0});
-      frame.fn = static_cast<int>(out.functions.size()) - 1;
-      frame.nest = 0;
+      Function fn{function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0};
+      bool cacheable = cache && !ts_node_has_error(node);
+      key = cacheable ? key_of(node) : 0;
+      auto hit = cacheable && reuse ? reuse->find(key) : FunctionCache::const_iterator{};
+      if (cacheable && reuse && hit != reuse->end()) {
+        fn.complexity = hit->second.complexity;
+        fn.depth = hit->second.depth;
+        int base = fn.first;
+        const std::vector<uint8_t>& rows = hit->second.rows;
+        for (size_t i = 0; i < rows.size() && base - 1 + i < comment.size(); ++i) {
+          if (rows[i] & 1) comment[base - 1 + i] = true;
+          if (rows[i] & 2) code[base - 1 + i] = true;
+        }
+        out.functions.push_back(std::move(fn));
+        for (Function inner : hit->second.nested) {
+          inner.first += base;
+          inner.last += base;
+          out.functions.push_back(std::move(inner));
+        }
+        fresh[key] = hit->second;
+        descend = false;
+      } else {
+        out.functions.push_back(std::move(fn));
+        opened = cacheable ? static_cast<int>(out.functions.size()) - 1 : -1;
+        frame.fn = static_cast<int>(out.functions.size()) - 1;
+        frame.nest = 0;
+      }
     } else if (frame.fn >= 0) {
       Function& fn = out.functions[frame.fn];
       if (f & kDecision) ++fn.complexity;
@@ -147,24 +204,29 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       if (!named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
       if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
     }
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      stack.push_back(frame);
+    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
+      stack.push_back({frame, opened, key});
       continue;
     }
+    close(opened, key);
     bool done = false;
     while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
       if (!ts_tree_cursor_goto_parent(&cursor)) {
         done = true;
         break;
       }
+      close(stack.back().opened, stack.back().key);
       stack.pop_back();
     }
     if (done) break;
   }
   ts_tree_cursor_delete(&cursor);
   if (keep) *keep = std::move(tree);
-  out.comment_only.resize(line_count);
-  for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
+  if (cache) *cache = std::move(fresh);
+  if (line_kinds) {
+    out.comment_only.resize(line_count);
+    for (int r = 0; r < line_count; ++r) out.comment_only[r] = comment[r] && !code[r];
+  }
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failure.h"
+#include "loose_objects.h"
 
 namespace dw {
 
@@ -54,16 +55,23 @@ inline std::string git_error_text() {
   return e && e->message ? e->message : "unknown error";
 }
 
-// Throws a Failure "{what}: {libgit2's message}." when rc is an error.
+// Throws a Failure "{what}: {libgit2's message}." when rc is an error; where the objects themselves
+// failed to read, the sentence points to `git fsck`.
 inline void git_check(int rc, const std::string& what) {
-  if (rc < 0) throw Failure(what + ": " + git_error_text() + ".");
+  if (rc >= 0) return;
+  const git_error* e = git_error_last();
+  std::string text = git_error_text();
+  bool damaged = e && (e->klass == GIT_ERROR_ZLIB || e->klass == GIT_ERROR_ODB) && text.find("git fsck") == std::string::npos;
+  throw Failure(what + ": " + text + (damaged ? "; the repository may be damaged, and `git fsck` lists what is wrong." : "."));
 }
 
 inline RepoPtr open_repository(const std::string& path) {
   git_repository* repo = nullptr;
   int rc = git_repository_open_ext(&repo, path.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
   if (rc < 0) throw Failure(path + " is not a git repository (" + git_error_text() + ").");
-  return RepoPtr(repo);
+  RepoPtr owned(repo);
+  guard_loose_objects(repo);
+  return owned;
 }
 
 inline BlobPtr lookup_blob(git_repository* repo, const git_oid& oid) {

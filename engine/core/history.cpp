@@ -1,5 +1,6 @@
 #include "history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -93,6 +94,28 @@ void split_message(const char* raw, Commit& c) {
   c.body = nl == std::string::npos ? "" : std::string(trim(std::string_view(msg).substr(nl + 1)));
 }
 
+// ISO 8601 with four-digit years: author-local times before 0000-01-01T00:00:00 or after
+// 9999-12-31T23:59:59 are moved to that bound, so every figure of the commit reads the same time.
+constexpr int kMaxOffset = 99 * 60 + 59;
+constexpr int64_t kFirstWritable = -62167219200, kLastWritable = 253402300799;
+
+int64_t clamp_to_writable_years(int64_t time, int offset_minutes) {
+  int64_t offset = int64_t(offset_minutes) * 60;
+  if (time > kLastWritable - offset) return kLastWritable - offset;
+  if (time < kFirstWritable - offset) return kFirstWritable - offset;
+  return time;
+}
+
+// As git abbreviates: at least 7 digits, more where needed to name one object of the repository.
+std::string short_hash(const git_commit* commit) {
+  git_buf buf = GIT_BUF_INIT;
+  git_check(git_object_short_id(&buf, reinterpret_cast<const git_object*>(commit)),
+            "A commit's short hash could not be made");
+  std::string out(buf.ptr, buf.size);
+  git_buf_dispose(&buf);
+  return out;
+}
+
 Commit describe(git_repository* repo, const Node& node) {
   git_commit* raw = nullptr;
   git_check(git_commit_lookup(&raw, repo, &node.oid), "A commit of the history could not be read");
@@ -100,14 +123,58 @@ Commit describe(git_repository* repo, const Node& node) {
   Commit c;
   c.oid = node.oid;
   if (!node.parents.empty()) c.parent = node.parents.front();
-  char hex[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(hex, sizeof hex, &node.oid);
-  c.short_hash = std::string(hex, 7);
+  c.short_hash = short_hash(commit.get());
   const git_signature* author = git_commit_author(commit.get());
-  c.time = author->when.time;
-  c.offset_minutes = author->when.offset;
+  c.offset_minutes = std::clamp(author->when.offset, -kMaxOffset, kMaxOffset);
+  c.time = clamp_to_writable_years(author->when.time, c.offset_minutes);
+  c.date_clamped = c.time != author->when.time;
   split_message(git_commit_message(commit.get()), c);
   return c;
+}
+
+std::string local_branches(git_repository* repo) {
+  git_branch_iterator* raw = nullptr;
+  std::string names;
+  if (git_branch_iterator_new(&raw, repo, GIT_BRANCH_LOCAL) < 0) return names;
+  GitPtr<git_branch_iterator, git_branch_iterator_free> it(raw);
+  git_reference* ref = nullptr;
+  git_branch_t type;
+  while (git_branch_next(&ref, &type, it.get()) == 0) {
+    const char* name = nullptr;
+    if (git_branch_name(&name, ref) == 0) names += (names.empty() ? "" : ", ") + std::string(name);
+    git_reference_free(ref);
+  }
+  return names;
+}
+
+// The commit HEAD stands for, through an annotated tag if it holds one.
+git_oid head_commit(git_repository* repo) {
+  git_oid head;
+  int rc = git_reference_name_to_id(&head, repo, "HEAD");
+  if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) {
+    std::string branches = local_branches(repo);
+    if (branches.empty()) throw Failure("The repository has no commits to measure.");
+    git_reference* raw = nullptr;
+    std::string target = "a branch";
+    if (git_reference_lookup(&raw, repo, "HEAD") == 0) {
+      GitPtr<git_reference, git_reference_free> ref(raw);
+      if (const char* t = git_reference_symbolic_target(ref.get()))
+        target = std::string(std::strncmp(t, "refs/heads/", 11) == 0 ? t + 11 : t);
+    }
+    throw Failure("HEAD names the branch " + target + ", which does not exist; the repository's branches are " +
+                  branches + ".");
+  }
+  git_check(rc, "The repository's HEAD could not be read");
+  git_object* raw = nullptr;
+  git_check(git_object_lookup(&raw, repo, &head, GIT_OBJECT_ANY), "The repository's HEAD could not be read");
+  GitPtr<git_object, git_object_free> object(raw);
+  git_object* peeled = nullptr;
+  if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) < 0)
+    throw Failure(std::string("HEAD holds a ") + git_object_type2string(git_object_type(object.get())) +
+                  ", not a commit, so there is no history to measure.");
+  git_oid out = *git_object_id(peeled);
+  git_object_free(peeled);
+  return out;
 }
 
 }  // namespace
@@ -124,10 +191,7 @@ std::string iso_local_time(int64_t time, int offset_minutes) {
 }
 
 History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress) {
-  git_oid head;
-  int rc = git_reference_name_to_id(&head, repo, "HEAD");
-  if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) throw Failure("The repository has no commits to measure.");
-  git_check(rc, "The repository's HEAD could not be read");
+  git_oid head = head_commit(repo);
 
   std::vector<Node> all = commits_in_history_order(repo, head, progress);
   std::vector<const Node*> plain;
@@ -143,7 +207,10 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
   }
   History h;
   h.non_merge_total = plain.size();
-  for (size_t i = begin; i < end; ++i) h.window.push_back(describe(repo, *plain[i]));
+  for (size_t i = begin; i < end; ++i) {
+    h.window.push_back(describe(repo, *plain[i]));
+    h.dates_clamped += h.window.back().date_clamped;
+  }
   return h;
 }
 

@@ -15,6 +15,7 @@ struct Commit {
   std::string short_hash;
   int64_t time = 0;        // author time, seconds since the epoch
   int offset_minutes = 0;  // author's offset from UTC
+  bool date_clamped = false;  // the author date lay outside the years 0 to 9999
   std::string subject;     // valid UTF-8
   std::string body;        // valid UTF-8, trimmed
 };
@@ -29,6 +30,7 @@ inline constexpr size_t kDefaultWindow = 5000;
 struct History {
   std::vector<Commit> window;
   size_t non_merge_total = 0;  // non-merge commits in the whole history
+  size_t dates_clamped = 0;
 };
 
 class Stage;

@@ -1,5 +1,6 @@
 #include "line_origins.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -18,8 +19,56 @@ constexpr size_t kRecentVersions = 3;
 struct Line {
   int origin;
   bool followed;
+  bool operator==(const Line&) const = default;
 };
-using Lines = std::vector<Line>;
+
+// A version's lines, run-length: a file's history then costs per version what its runs and the edit
+// cost, not what its length does.
+struct Run {
+  Line line;
+  int count;
+};
+
+struct Lines {
+  std::vector<Run> runs;
+  int size = 0;
+
+  Lines() = default;
+  Lines(int n, Line l) { push(l, n); }
+  void push(Line l, int n = 1) {
+    if (n <= 0) return;
+    if (!runs.empty() && runs.back().line == l) runs.back().count += n;
+    else runs.push_back({l, n});
+    size += n;
+  }
+};
+
+// Reads a version's lines front to back: copies stretches, or hands out lines one by one.
+class LineCursor {
+ public:
+  explicit LineCursor(const Lines& lines) : lines_(lines) {}
+  int position() const { return pos_; }
+  // Moves to `to` (not before the position), copying what it passes into `out` when given.
+  void advance(int to, Lines* out) {
+    while (pos_ < to && run_ < lines_.runs.size()) {
+      const Run& r = lines_.runs[run_];
+      int take = std::min(r.count - within_, to - pos_);
+      if (out) out->push(r.line, take);
+      pos_ += take;
+      within_ += take;
+      if (within_ == r.count) ++run_, within_ = 0;
+    }
+    if (pos_ < to) pos_ = to;  // past the end: positions the tracked version lacks
+  }
+  // The line at the position, or an outside one past the end.
+  Line at() const { return run_ < lines_.runs.size() ? lines_.runs[run_].line : Line{kOutside, false}; }
+  void copy_rest(Lines& out) { advance(lines_.size, &out); }
+
+ private:
+  const Lines& lines_;
+  size_t run_ = 0;
+  int within_ = 0, pos_ = 0;
+};
 
 struct UnitState {
   std::optional<git_oid> oid;  // the version `lines` describes; none when the file does not exist
@@ -31,16 +80,21 @@ struct UnitState {
 template <typename Fresh>
 Lines apply_spots(const Lines& old, const std::vector<Hunk>& spots, int new_count, Fresh&& fresh) {
   Lines out;
-  out.reserve(new_count);
-  int pos = 0, j = 0;
-  int old_size = static_cast<int>(old.size());
+  LineCursor cursor(old);
+  int j = 0;
   for (const Hunk& s : spots) {
-    for (; pos < s.old_start && pos < old_size; ++pos) out.push_back(old[pos]);
-    for (int k = 0; k < s.new_count; ++k) out.push_back(fresh(j++));
-    pos = s.old_start + s.old_count;
+    if (s.old_start > cursor.position()) cursor.advance(s.old_start, &out);
+    for (int k = 0; k < s.new_count; ++k) out.push(fresh(j++));
+    cursor.advance(s.old_start + s.old_count, nullptr);
   }
-  for (; pos < old_size; ++pos) out.push_back(old[pos]);
-  out.resize(new_count, Line{kOutside, false});  // only when the tracked version was off
+  cursor.copy_rest(out);
+  // Only when the tracked version was off: cut or fill to the new length.
+  if (out.size > new_count) {
+    Lines cut;
+    LineCursor(out).advance(new_count, &cut);
+    return cut;
+  }
+  out.push(Line{kOutside, false}, new_count - out.size);
   return out;
 }
 
@@ -53,7 +107,7 @@ const Lines* recent_version(const UnitState& s, const git_oid& oid) {
 
 // The lines of the version a change starts from.
 Lines lines_before(git_repository* repo, const UnitState& s, const FileChange& f) {
-  if (!f.has_old) return {};
+  if (!f.has_old) return Lines();
   if (const Lines* known = recent_version(s, f.old_oid)) return *known;
   if (!s.oid) return Lines(f.old_lines, Line{kOutside, false});
   // A merge wrote the version this commit starts from: carry over what it kept.
@@ -69,10 +123,10 @@ Lines lines_before(git_repository* repo, const UnitState& s, const FileChange& f
 
 OriginRuns runs_of(const Lines& lines) {
   OriginRuns runs;
-  for (const Line& l : lines) {
-    int o = l.origin < 0 ? 0 : l.origin;  // outside the window reads as the window's first commit
-    if (!runs.empty() && runs.back().first == o) ++runs.back().second;
-    else runs.emplace_back(o, 1);
+  for (const Run& r : lines.runs) {
+    int o = r.line.origin < 0 ? 0 : r.line.origin;  // outside the window reads as the window's first commit
+    if (!runs.empty() && runs.back().first == o) runs.back().second += r.count;
+    else runs.emplace_back(o, r.count);
   }
   return runs;
 }
@@ -128,11 +182,11 @@ struct CommitPass {
   static void pool_deleted(const Lines& old, const FileChange& f,
                            std::unordered_map<uint64_t, std::vector<Line>>& deleted) {
     size_t j = 0;
+    LineCursor cursor(old);
     for (const Hunk& s : f.spots)
       for (int k = 0; k < s.old_count; ++k, ++j) {
-        size_t pos = static_cast<size_t>(s.old_start + k);
-        Line l = pos < old.size() ? old[pos] : Line{kOutside, false};
-        if (j < f.deleted_keys.size()) deleted[f.deleted_keys[j]].push_back(l);
+        cursor.advance(s.old_start + k, nullptr);
+        if (j < f.deleted_keys.size()) deleted[f.deleted_keys[j]].push_back(cursor.at());
       }
   }
 };
@@ -153,8 +207,8 @@ LineTally follow_lines(git_repository* repo, UnitTable& table, int stage, int st
   }
   progress.finish();
   for (const UnitState& s : state)
-    for (const Line& l : s.lines)
-      if (l.followed && l.origin >= 0) ++tally.surviving[l.origin];
+    for (const Run& r : s.lines.runs)
+      if (r.line.followed && r.line.origin >= 0) tally.surviving[r.line.origin] += r.count;
   return tally;
 }
 

@@ -1,5 +1,9 @@
 // driftwork-core: measures a git repository and writes the measurement document and code snapshots.
 // driftwork.py checks the user's arguments; this takes them already checked.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +41,18 @@ dw::MeasureOptions parse(int argc, char** argv) {
   return o;
 }
 
+// The core works only for the engine that started it: when that engine dies, the core ends too
+// instead of holding the engine's output open to the end of a long history.
+bool end_with_parent() {
+  const pid_t parent = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return true;
+  return getppid() == parent;  // it may have died before the line above took effect
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!end_with_parent()) return 1;
   dw::GitLibrary git;
   try {
     dw::measure(parse(argc, argv));

@@ -204,4 +204,43 @@ std::optional<PathClass> classify_path(std::string_view path) {
   return PathClass{Category::Code, component};
 }
 
+bool may_be_script(std::string_view path) {
+  std::string name = file_name(path);
+  if (!extension(name).empty() || one_of(name, kToolingNames) || one_of(name, kDocNames) ||
+      !language_of_path(path).empty())
+    return false;
+  return classify_path(std::string(path) + ".sh").has_value();
+}
+
+std::string script_extension(std::string_view line) {
+  if (!line.starts_with("#!")) return "";
+  std::vector<std::string_view> words;
+  for (size_t i = 2; i < line.size();) {
+    size_t start = line.find_first_not_of(" \t\r", i);
+    if (start == std::string_view::npos) break;
+    size_t end = line.find_first_of(" \t\r", start);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(start, end - start));
+    i = end;
+  }
+  auto base = [](std::string_view w) { return w.substr(w.rfind('/') == std::string_view::npos ? 0 : w.rfind('/') + 1); };
+  size_t at = 0;
+  if (!words.empty() && base(words[0]) == "env") {  // env [-S] [NAME=value...] program
+    for (at = 1; at < words.size() && (words[at].starts_with("-") || words[at].find('=') != std::string_view::npos);)
+      ++at;
+  }
+  if (at >= words.size()) return "";
+  std::string program(base(words[at]));
+  while (!program.empty() && (std::isdigit(static_cast<unsigned char>(program.back())) || program.back() == '.'))
+    program.pop_back();  // python3.11, pypy3
+  static const std::pair<std::string_view, std::string_view> kInterpreters[] = {
+      {"sh", "sh"},     {"bash", "sh"},   {"dash", "sh"}, {"ksh", "sh"},      {"ash", "sh"},     {"mksh", "sh"},
+      {"zsh", "zsh"},   {"fish", "fish"}, {"python", "py"}, {"pypy", "py"},   {"node", "js"},    {"nodejs", "js"},
+      {"bun", "js"},    {"deno", "ts"},   {"ts-node", "ts"}, {"tsx", "ts"},   {"ruby", "rb"},    {"perl", "pl"},
+      {"php", "php"},   {"Rscript", "r"}, {"lua", "lua"},   {"julia", "jl"},  {"elixir", "exs"}, {"groovy", "groovy"}};
+  for (const auto& [name, ext] : kInterpreters)
+    if (program == name) return std::string(ext);
+  return "";
+}
+
 }  // namespace dw

@@ -19,6 +19,14 @@ struct PathClass {
 // data formats); binary content and links are refused elsewhere, by content and mode.
 std::optional<PathClass> classify_path(std::string_view path);
 
+// A file whose name has no extension and tells no kind of its own, in no folder that rules it out: its
+// kind is read from its interpreter line (without one it keeps what its folder gives it, if anything).
+bool may_be_script(std::string_view path);
+
+// The extension of the language that a "#!" first line names ("#!/usr/bin/env python3" gives "py"), or
+// "" when it names none that the engine knows. The file is then judged as if its name had it.
+std::string script_extension(std::string_view first_line);
+
 // Lower-case language name for a code file ("rust", "cpp", "shell"), or "" when unknown.
 std::string language_of_path(std::string_view path);
 

@@ -44,24 +44,23 @@ uint64_t line_key(std::string_view line) {
 }
 
 namespace {
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
-size_t valid_sequence(std::string_view s, size_t i) {
+// The bytes at s[i] that form one valid sequence (positive length), or one maximal invalid subpart
+// (negative length): the longest start of a well-formed sequence that stops short, else the one byte.
+int next_sequence(std::string_view s, size_t i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = byte(i);
   if (c < 0x80) return 1;
-  size_t len;
-  uint32_t cp;
-  if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-  else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-  else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-  else return 0;
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  int len;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) len = 2;
+  else if (c >= 0xE0 && c <= 0xEF) { len = 3; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
+  else if (c >= 0xF0 && c <= 0xF4) { len = 4; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
+  else return -1;
+  for (int k = 1; k < len; ++k) {
+    if (i + k >= s.size()) return -k;
+    unsigned char b = byte(i + k);
+    if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return -k;
   }
-  static const uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < min_for_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
 }
 }  // namespace
@@ -70,16 +69,39 @@ std::string valid_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
-    size_t len = valid_sequence(bytes, i);
-    if (len == 0) {
+    int len = next_sequence(bytes, i);
+    if (len < 0) {
       out += "\xEF\xBF\xBD";
-      ++i;
+      i += static_cast<size_t>(-len);
     } else {
-      out.append(bytes.substr(i, len));
-      i += len;
+      out.append(bytes.substr(i, static_cast<size_t>(len)));
+      i += static_cast<size_t>(len);
     }
   }
   return out;
+}
+
+std::string path_id(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    int len = next_sequence(bytes, i);
+    if (len > 0) {
+      out.append(bytes.substr(i, static_cast<size_t>(len)));
+      i += static_cast<size_t>(len);
+      continue;
+    }
+    for (int k = 0; k < -len; ++k, ++i) {
+      unsigned char b = static_cast<unsigned char>(bytes[i]);
+      char esc[5] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7)), 0};
+      out += esc;
+    }
+  }
+  return out;
+}
+
+bool is_binary_content(std::string_view bytes) {
+  return bytes.substr(0, 8000).find('\0') != std::string_view::npos;
 }
 
 int utf8_length(std::string_view text) {

@@ -15,8 +15,17 @@ int count_lines(std::string_view text);
 inline constexpr uint64_t kBlankLine = 1;
 uint64_t line_key(std::string_view line);
 
-// Invalid UTF-8 sequences become U+FFFD, so every text we write is valid UTF-8.
+// Each maximal invalid subpart (a bad byte, or the valid start of a sequence cut short) becomes one
+// U+FFFD, as Unicode recommends and as Python and the JSON writer decode: every text we write is valid
+// UTF-8, and messages, paths and lines are repaired alike.
 std::string valid_utf8(std::string_view bytes);
+
+// A path as an id: valid UTF-8 unchanged, each byte of an invalid subpart written as git quotes it
+// (caf\351.py), so that names differing only in such bytes stay apart.
+std::string path_id(std::string_view bytes);
+
+// git's own test: binary when a NUL byte lies in the first 8,000 bytes.
+bool is_binary_content(std::string_view bytes);
 // Number of code points of valid UTF-8 text.
 int utf8_length(std::string_view text);
 

@@ -101,9 +101,11 @@ void TreeChanges::both_sides(const git_tree_entry* old, const git_tree_entry* no
 }
 
 void TreeChanges::add(const std::string& path, const git_tree_entry* old, const git_tree_entry* now) {
-  if (!classify_path(path)) return;
+  bool script = may_be_script(path);
+  if (!script && !classify_path(path)) return;
   FileChange change;
   change.path = path;
+  change.script_candidate = script;
   change.has_old = old != nullptr;
   change.has_new = now != nullptr;
   if (old) change.old_oid = *git_tree_entry_id(old);

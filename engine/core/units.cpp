@@ -4,13 +4,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "text.h"
+
 namespace dw {
 
 UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
   std::unordered_set<std::string> binary;
   for (const auto& commit : diffs)
     for (const FileChange& f : commit)
-      if (f.binary) binary.insert(f.path);
+      if (f.binary || f.no_kind) binary.insert(f.path);
 
   UnitTable table;
   table.commit_changes.resize(diffs.size());
@@ -21,11 +23,13 @@ UnitTable build_units(const std::vector<std::vector<FileChange>>& diffs) {
       auto [it, fresh] = number.emplace(f.path, static_cast<int>(table.units.size()));
       if (fresh) {
         Unit u;
-        u.id = f.path;
-        PathClass cls = *classify_path(f.path);
+        u.id = path_id(f.path);
+        // A script keeps the kind its name or folder gives it (bin/, ci/ make tooling), else its language's.
+        std::optional<PathClass> by_name = classify_path(f.path);
+        PathClass cls = by_name ? *by_name : *classify_path(kind_path(f));
         u.category = cls.category;
         u.component = cls.component;
-        u.language = language_of_path(f.path);
+        u.language = language_of_path(kind_path(f));
         u.first_commit = static_cast<int>(c);
         table.units.push_back(std::move(u));
       }

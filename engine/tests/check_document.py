@@ -95,7 +95,7 @@ class Checker:
             if not e(list(c.keys()) == keys, f"commit {i} keys {list(c)}"):
                 history.append(dict(lines))
                 continue
-            e(re.fullmatch(r"[0-9a-f]{7}", c["h"]), f"commit {i} h")
+            e(re.fullmatch(r"[0-9a-f]{7,40}", c["h"]), f"commit {i} h")
             e(TIME.match(c["t"]), f"commit {i} t {c['t']}")
             e(isinstance(c["s"], str) and "\n" not in c["s"], f"commit {i} s")
             changes = c["changes"]

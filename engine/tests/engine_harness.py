@@ -69,13 +69,13 @@ class EngineCase(unittest.TestCase):
     def repo(self, name="repo"):
         return GitRepo(os.path.join(self.root, name), self.home)
 
-    def run_engine(self, target, *extra, work=None, out=None):
+    def run_engine(self, target, *extra, work=None, out=None, timeout=600, pin=()):
         work = work or tempfile.mkdtemp(dir=self.root, prefix="work-")
         out = out or os.path.join(work, "measurement.html")
-        cmd = [PYTHON, "-I", "-B", "-u", "-X", "utf8", ENGINE, target, "--out", out,
+        cmd = [*pin, PYTHON, "-I", "-B", "-u", "-X", "utf8", ENGINE, target, "--out", out,
                "--keep-json", "--no-open", "--code-dir", os.path.join(work, "code"), *extra]
         proc = subprocess.run(cmd, cwd=work, env=engine_env(self.home, self.tmp), stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=600)
+                              capture_output=True, text=True, timeout=timeout)
         return proc, work
 
     def measure(self, target, *extra):
@@ -101,9 +101,9 @@ class EngineCase(unittest.TestCase):
         with open(os.path.join(code, f"{unit}.json"), encoding="utf-8") as f:
             return json.load(f)
 
-    def failure(self, target, *extra, work=None, out=None):
+    def failure(self, target, *extra, work=None, out=None, timeout=600):
         """Runs the engine, expects failure; answers the last non-empty line of stderr."""
-        proc, _ = self.run_engine(target, *extra, work=work, out=out)
+        proc, _ = self.run_engine(target, *extra, work=work, out=out, timeout=timeout)
         self.assertNotEqual(proc.returncode, 0, proc.stdout)
         lines = [l.strip() for l in proc.stderr.splitlines() if l.strip()]
         self.assertTrue(lines, "stderr says why")

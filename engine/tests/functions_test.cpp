@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "code_files.h"
 #include "text.h"
 
@@ -161,11 +164,105 @@ INSTANTIATE_TEST_SUITE_P(
                "}\n",
                {{"score", 1, 5, 4, 2}}}));
 
-TEST(Functions, CommentOnlyLinesAreMarked) {
+// Every grammar names its comments differently (Rust's line_comment and block_comment have children
+// of their own); a line holding only comment text is comment-only, one with code beside it is not.
+TEST(Functions, CommentOnlyLinesInEveryLanguage) {
+  struct Case {
+    std::string path, source;
+    std::vector<int> comment_lines;  // from 1
+  };
+  std::vector<Case> cases = {
+      {"a.rs", "// line\n/// doc\n//! inner\n/* block\n   more */\nfn f() {} // trailing\n\n/** d */ fn g() {}\n",
+       {1, 2, 3, 4, 5}},
+      {"a.c", "// lead\nint x = 1; // trailing\n/* a\n   b */\n\nint y;\n", {1, 3, 4}},
+      {"a.cpp", "// lead\n/* a\n   b */\nint x; // trailing\n", {1, 2, 3}},
+      {"a.py", "# lead\nx = 1  # trailing\n#\n", {1, 3}},
+      {"a.js", "// lead\n/* a\n   b */\nlet x = 1; // trailing\n", {1, 2, 3}},
+      {"a.ts", "// lead\n/** a\n */\nlet x: number = 1; // trailing\n", {1, 2, 3}},
+      {"a.tsx", "// lead\nconst v = <div>{/* inside */}</div>; // trailing\n", {1}},
+      {"a.go", "// lead\n/* a */\npackage p // trailing\n", {1, 2}},
+      {"A.java", "// lead\n/** doc\n */\nclass A {} // trailing\n", {1, 2, 3}},
+      {"a.cs", "// lead\n/// <summary>doc</summary>\n/* a */\nclass A {} // trailing\n", {1, 2, 3}},
+      {"a.rb", "# lead\n=begin\nblock\n=end\nx = 1 # trailing\n", {1, 2, 3, 4}},
+      {"a.php", "<?php\n// lead\n# hash\n/* a */\n$x = 1; // trailing\n", {2, 3, 4}},
+      {"a.sh", "#!/bin/sh\n# lead\nx=1 # trailing\n", {1, 2}},
+      {"a.R", "# lead\nx <- 1 # trailing\n", {1}},
+  };
+  std::set<std::string> languages;
   FunctionReader reader;
-  std::string src = "// lead\nint x = 1; // trailing\n/* a\n   b */\n\nint y;\n";
-  ParsedFile p = reader.read(*rules_for_path("a.c"), src, count_lines(src));
-  EXPECT_EQ(p.comment_only, (std::vector<bool>{true, false, true, true, false, false}));
+  for (const Case& c : cases) {
+    const LanguageRules* rules = rules_for_path(c.path);
+    ASSERT_NE(rules, nullptr) << c.path;
+    languages.insert(rules->name);
+    int lines = count_lines(c.source);
+    ParsedFile p = reader.read(*rules, c.source, lines);
+    std::vector<bool> want(lines, false);
+    for (int l : c.comment_lines) want[l - 1] = true;
+    EXPECT_EQ(p.comment_only, want) << c.path;
+  }
+  EXPECT_EQ(languages.size(), all_language_rules().size());
+}
+
+// The edit that turns one text into the other: their common start and end stay.
+TSInputEdit edit_between(const std::string& a, const std::string& b) {
+  size_t pre = 0;
+  while (pre < a.size() && pre < b.size() && a[pre] == b[pre]) ++pre;
+  size_t suf = 0;
+  while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf]) ++suf;
+  auto point = [](const std::string& t, size_t at) {
+    TSPoint p{0, 0};
+    for (size_t i = 0; i < at; ++i) p = t[i] == '\n' ? TSPoint{p.row + 1, 0} : TSPoint{p.row, p.column + 1};
+    return p;
+  };
+  return {static_cast<uint32_t>(pre), static_cast<uint32_t>(a.size() - suf), static_cast<uint32_t>(b.size() - suf),
+          point(a, pre), point(a, a.size() - suf), point(b, b.size() - suf)};
+}
+
+// Functions the parser reused keep their cached figures; what a walk with the cache finds must equal a
+// walk of a fresh parse, version after version, as lines shift and nested functions come and go.
+TEST(Functions, CachedWalkEqualsFreshWalk) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> versions;
+  };
+  std::vector<Case> cases = {
+      {"a.js",
+       {"function a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  const inner = () => y || 3;\n}\n",
+        "function a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
+        "// lead\n\nfunction z() {}\nfunction a(x) { return x && 1; }\nfunction b(y) {\n  // why\n  if (y) { return 2; }\n  while (y) { y--; }\n  const inner = () => y || 3;\n}\n",
+        "// lead\n\nfunction z() {}\nfunction b(y) {\n  if (y) { return 2; }\n  const inner = () => y || 3 || 4;\n}\n"}},
+      {"a.rs",
+       {"fn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n",
+        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n",
+        "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    for i in 0..2 {}\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n"}},
+  };
+  for (const Case& c : cases) {
+    const LanguageRules& rules = *rules_for_path(c.path);
+    FunctionReader reader, fresh_reader;
+    FunctionCache cache;
+    SyntaxTree tree{nullptr, ts_tree_delete};
+    for (size_t v = 0; v < c.versions.size(); ++v) {
+      const std::string& text = c.versions[v];
+      if (tree) {
+        TSInputEdit e = edit_between(c.versions[v - 1], text);
+        ts_tree_edit(tree.get(), &e);
+      }
+      SyntaxTree next{nullptr, ts_tree_delete};
+      bool line_kinds = v % 2 == 1;  // comment lines, from cached functions too, every other version
+      ParsedFile got = reader.read(rules, text, count_lines(text), tree.get(), &next, &cache, line_kinds);
+      tree = std::move(next);
+      ParsedFile want = fresh_reader.read(rules, text, count_lines(text));
+      if (line_kinds) EXPECT_EQ(got.comment_only, want.comment_only) << c.path << " version " << v;
+      ASSERT_EQ(got.functions.size(), want.functions.size()) << c.path << " version " << v;
+      for (size_t i = 0; i < want.functions.size(); ++i) {
+        const Function &g = got.functions[i], &w = want.functions[i];
+        EXPECT_EQ(std::tie(g.name, g.first, g.last, g.complexity, g.depth),
+                  std::tie(w.name, w.first, w.last, w.complexity, w.depth))
+            << c.path << " version " << v << " function " << w.name;
+      }
+    }
+    EXPECT_FALSE(cache.empty()) << c.path;
+  }
 }
 
 TEST(Functions, TripleIsPeakMeanAndLongCount) {

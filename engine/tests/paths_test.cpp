@@ -60,4 +60,28 @@ TEST(Paths, NamesLanguages) {
   EXPECT_EQ(language_of_path("notes"), "");
 }
 
+TEST(Paths, ScriptsWithoutAnExtensionByTheirInterpreter) {
+  const std::pair<const char*, const char*> lines[] = {
+      {"#!/bin/sh", "sh"},
+      {"#! /bin/bash -e", "sh"},
+      {"#!/usr/bin/env python3", "py"},
+      {"#!/usr/bin/python3.11 -u", "py"},
+      {"#!/usr/bin/env -S node --no-warnings", "js"},
+      {"#!/usr/bin/env LANG=C ruby", "rb"},
+      {"#!/usr/bin/perl -w", "pl"},
+      {"#!/usr/bin/env Rscript", "r"},
+      {"#!/usr/bin/env awk -f", ""},
+      {"#!/usr/bin/env", ""},
+      {"# just a comment", ""},
+      {"x = 1", ""},
+  };
+  for (const auto& [line, ext] : lines) EXPECT_EQ(script_extension(line), ext) << line;
+  EXPECT_TRUE(may_be_script("compile"));
+  EXPECT_TRUE(may_be_script("ci/release"));
+  EXPECT_FALSE(may_be_script("run.py"));        // has an extension
+  EXPECT_FALSE(may_be_script("Makefile"));      // has a kind of its own
+  EXPECT_FALSE(may_be_script("LICENSE"));       // left out by its name
+  EXPECT_FALSE(may_be_script("vendor/tool"));   // left out by its folder
+}
+
 }  // namespace dw

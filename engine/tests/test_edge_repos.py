@@ -108,7 +108,7 @@ class EdgeRepos(EngineCase):
                        cwd=repo.path, env=env, check=True)
         doc, code = self.measure(repo.path)
         self.assertEqual(doc["commits"][0]["s"], "Caf\ufffd au lait")
-        self.assertEqual(self.units(doc), ["caf\ufffd.py", "ok.py"])
+        self.assertEqual(self.units(doc), ["caf\\351.py", "ok.py"])
         self.assertEqual(self.code_file(code, 0)["snaps"][0]["lines"], ["s = '\ufffd'"])
 
     def test_author_times_that_run_backwards(self):

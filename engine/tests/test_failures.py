@@ -1,11 +1,38 @@
 """Every failure a user can cause ends with a non-zero exit and one plain sentence as the last line on
 standard error, leaves the measured folder untouched and leaves no clone behind."""
 
+import fcntl
 import os
+import signal
 import subprocess
+import sys
+import time
 import unittest
 
-from engine_harness import EngineCase
+from engine_harness import ENGINE, EngineCase
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def process_ended(pid):
+    """Gone, or a zombie that only waits to be reaped."""
+    stat = read(f"/proc/{pid}/stat")
+    return not stat or stat[stat.rindex(")") + 2] == "Z"
+
+
+def wait_for(done, limit=60):
+    end = time.monotonic() + limit
+    while not done():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.02)
+    return True
 
 
 class Failures(EngineCase):
@@ -61,6 +88,34 @@ class Failures(EngineCase):
         for extra, said in cases:
             with self.subTest(extra=extra):
                 self.assertEqual(self.failure(repo.path, *extra), said)
+
+    def test_scratch_folders_of_killed_runs_are_removed_by_the_next_run(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        for name in ("driftwork-scratch-killed", "driftwork-scratch-running", "driftwork-notes"):
+            os.makedirs(os.path.join(self.tmp, name, "repo.git"))
+        running = os.open(os.path.join(self.tmp, "driftwork-scratch-running"), os.O_RDONLY)
+        self.addCleanup(os.close, running)
+        fcntl.flock(running, fcntl.LOCK_EX)
+        self.measure(repo.path)
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["driftwork-notes", "driftwork-scratch-running"])
+
+    def test_the_core_ends_when_the_engine_that_started_it_dies(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one")
+        # Writing its document to a pipe nobody reads holds the core until its parent is gone.
+        unread = os.path.join(self.root, "unread.json")
+        os.mkfifo(unread)
+        core = os.path.join(os.path.dirname(ENGINE), "driftwork-core")
+        parent = subprocess.Popen(
+            [sys.executable, "-c", "import subprocess, sys; p = subprocess.Popen(sys.argv[1:]); print(p.pid, flush=True); p.wait()",
+             core, "--repo", repo.path, "--json", unread], stdout=subprocess.PIPE, text=True)
+        pid = int(parent.stdout.readline())
+        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
+        self.assertTrue(wait_for(lambda: read(f"/proc/{pid}/wchan") == "wait_for_partner"), "the core reached its output")
+        parent.kill()
+        parent.wait()
+        self.assertTrue(wait_for(lambda: process_ended(pid)), "the core outlived its engine")
 
     def test_measured_folder_is_left_unchanged(self):
         repo = self.repo()

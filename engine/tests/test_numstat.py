@@ -2,6 +2,7 @@
 renames, every commit's add, del and cos agree with git's own numstat, with and without -w."""
 
 import random
+import re
 import unittest
 
 from engine_harness import EngineCase
@@ -47,6 +48,7 @@ class NumstatAgreement(EngineCase):
         repo = self.repo()
         files = {f"src/mod{i}.py": [line(rng) for _ in range(rng.randint(3, 30))] for i in range(8)}
         files.update({f"tests/test_{i}.py": [line(rng) for _ in range(10)] for i in range(3)})
+        files["src/big.py"] = [line(rng) for _ in range(1500)]  # long enough that the diff leaves out its ends
         repo.commit({p: render(rng, ls) for p, ls in files.items()}, "Start", "2024-01-01T09:00:00+01:00")
         for n in range(1, 45):
             change = {}
@@ -63,7 +65,7 @@ class NumstatAgreement(EngineCase):
                     change[path] = render(rng, files[path])
             repo.commit(change, f"Change {n}", f"2024-01-{1 + n // 2:02d}T{8 + n % 12:02d}:00:00+01:00")
 
-        doc, _ = self.measure(repo.path)
+        doc, code = self.measure(repo.path)
         hashes = repo.git("log", "--reverse", "--format=%H").split()
         self.assertEqual([c["h"] for c in doc["commits"]], [h[:7] for h in hashes])
         ids = [u["id"] for u in doc["units"]]
@@ -79,6 +81,27 @@ class NumstatAgreement(EngineCase):
             self.assertEqual(commit["cos"], cos, f"commit {i}")
             whitespace_commits += cos > 0
         self.assertGreater(whitespace_commits, 5)  # the history exercised the white-space path
+        self.check_placement(repo, doc, code, hashes)
+
+    def check_placement(self, repo, doc, code, hashes):
+        """The snapshots' added lines and removed blocks stand where `git diff -U0` puts them."""
+        edits = 0
+        for unit, u in enumerate(doc["units"]):
+            for snap in self.code_file(code, unit)["snaps"]:
+                if "edit" not in snap:
+                    continue
+                k = snap["k"]
+                out = repo.git("diff", "-U0", "--no-renames", hashes[k - 1], hashes[k], "--", u["id"])
+                added, removed = [], {}
+                for m in re.finditer(r"^@@ -\d+(?:,(\d+))? \+(\d+)(?:,(\d+))? @@", out, re.M):
+                    old, start, new = int(m.group(1) or 1), int(m.group(2)), int(m.group(3) or 1)
+                    added += range(start, start + new)
+                    if old:
+                        removed[start if new == 0 else start - 1] = old
+                self.assertEqual(snap["added"], added, f"commit {k} {u['id']}")
+                self.assertEqual({r["after"]: len(r["lines"]) for r in snap["removed"]}, removed, f"commit {k} {u['id']}")
+                edits += 1
+        self.assertGreater(edits, 40)
 
     def numstat(self, repo, a, b, *flags):
         out = repo.git("diff", "--numstat", "--no-renames", *flags, a, b)

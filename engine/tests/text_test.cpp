@@ -30,7 +30,27 @@ TEST(Text, RepairsInvalidUtf8) {
   EXPECT_EQ(valid_utf8("caf\xe9!"), "caf\xEF\xBF\xBD!");
   EXPECT_EQ(valid_utf8("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
   EXPECT_EQ(valid_utf8("\xc0\xaf"), "\xEF\xBF\xBD\xEF\xBF\xBD");                // overlong
+  EXPECT_EQ(valid_utf8("a\xe2\x82z"), "a\xEF\xBF\xBDz");  // one sequence cut short is one U+FFFD
+  EXPECT_EQ(valid_utf8("\xf0\x9f\x8c"), "\xEF\xBF\xBD");
+  EXPECT_EQ(valid_utf8("\xe2\x82\xe2\x82\xac"), "\xEF\xBF\xBD\xE2\x82\xAC");
+  EXPECT_EQ(valid_utf8("\xff\xfe"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(utf8_length("h\xc3\xa9llo \xf0\x9f\x8c\x8a"), 7);
+}
+
+TEST(Text, PathIdsKeepUndecodableNamesApart) {
+  EXPECT_EQ(path_id("src/caf\xc3\xa9.py"), "src/caf\xc3\xa9.py");
+  EXPECT_EQ(path_id("caf\xe9.py"), "caf\\351.py");
+  EXPECT_NE(path_id("caf\xe9.py"), path_id("caf\xe8.py"));
+  EXPECT_EQ(path_id("a\xe2\x82z"), "a\\342\\202z");
+}
+
+TEST(Text, BinaryByGitsRule) {
+  EXPECT_FALSE(is_binary_content("SEP = \"\001\"\n\x7f\x1b[0m\n"));  // control characters are text
+  EXPECT_TRUE(is_binary_content(std::string("ab\0c", 4)));
+  std::string late(8000, 'a');
+  late += '\0';
+  EXPECT_FALSE(is_binary_content(late));  // git looks at the first 8,000 bytes only
+  EXPECT_TRUE(is_binary_content(late.substr(1)));
 }
 
 TEST(Text, LineKeysIgnoreSurroundingWhiteSpace) {

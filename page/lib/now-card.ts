@@ -64,7 +64,7 @@ export function recentOf(view: NowView, doc: NowDoc): Recent {
     { label: 'Of the change, whitespace only', value: percentLabel(cosmetic / s) },
     { label: 'Commits carrying code and tests', value: `${together} of ${window.length}` },
   ];
-  return { rows, volumes, top: Math.max(1, ...volumes.map((v) => v.volume)) };
+  return { rows, volumes, top: volumes.reduce((top, v) => Math.max(top, v.volume), 1) };
 }
 
 /** Days between two timestamps: below a day in hours, else in days, one decimal each. */

@@ -1,5 +1,5 @@
 // Store-and-open, and opening a file the user chose or dropped: checked, kept for this tab, shown on /open/.
-import type { MeasurementDocument } from '../../data/document/index.ts';
+import type { CheckResult } from '../../data/document/index.ts';
 import { LOCAL_DOC_KEY } from './doc-source.ts';
 import { recordKey, storeDoc } from './local-store.ts';
 
@@ -9,9 +9,14 @@ export const NOT_KEPT = 'This browser would not keep the file for this tab. Open
 
 export const tooLarge = (name: string) => `${name} is too large to be a measurement.`;
 export const notMeasurement = (name: string) => `${name} is not a Driftwork measurement. Drop the file the command wrote.`;
+/** The designed message for a file, followed by the check's first reason. */
+export const notMeasurementBecause = (name: string) => (reason: string) => `${notMeasurement(name)} ${reason}`;
+
+/** A fixed message, or one made from the check's first reason. */
+export type Failure = string | ((reason: string) => string);
 
 export interface Opener {
-  check: (text: string) => MeasurementDocument | null;
+  check: (text: string) => CheckResult;
   idb: IDBFactory | undefined;
   tab: Storage;
   now: () => number;
@@ -21,9 +26,9 @@ export interface Opener {
 }
 
 /** Nothing when the document was stored and the page is on its way to /open/, else the message to show. */
-export async function storeAndOpen(text: string, failure: string, o: Opener): Promise<string | null> {
-  const doc = o.check(text);
-  if (doc === null) return failure;
+export async function storeAndOpen(text: string, failure: Failure, o: Opener): Promise<string | null> {
+  const { doc, reason } = o.check(text);
+  if (doc === null) return typeof failure === 'string' ? failure : failure(reason);
   try {
     if (o.idb === undefined) throw new Error('no IndexedDB');
     const now = o.now();
@@ -52,5 +57,5 @@ export async function openUserFile(file: File | null | undefined, o: Opener): Pr
   } catch {
     return notMeasurement(file.name);
   }
-  return storeAndOpen(text, notMeasurement(file.name), o);
+  return storeAndOpen(text, notMeasurementBecause(file.name), o);
 }

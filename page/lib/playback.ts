@@ -59,7 +59,10 @@ export function showPosition(parts: FooterParts, scene: Pick<PlaybackScene, 'N' 
   parts.tl.textContent = `commit ${k} of ${n}`;
   parts.commitN.textContent = String(k);
   parts.dateline.textContent = commit ? `${dateLabel(commit.t)} · ${timeLabel(commit.t)}` : dateLabel(first.t);
-  parts.statusline.textContent = k === n ? 'end of history' : commit ? commit.s : 'empty repository';
+  // A recording's notice keeps the line until it is over.
+  if (parts.statusline.dataset.notice === undefined) {
+    parts.statusline.textContent = k === n ? 'end of history' : commit ? commit.s : 'empty repository';
+  }
   if (k === 0) parts.play.textContent = playText(scene.playing());
   else if (k === n) parts.play.textContent = playText(false);
 }

@@ -42,6 +42,7 @@ struct Bridge::PendingReply {
 struct Task {
   const Command* command;
   nlohmann::json args;
+  unsigned page;                  // the page generation when the call arrived
   std::shared_ptr<void> pending;  // Bridge::PendingReply, kept opaque for the pool's plain pointer
 };
 
@@ -95,16 +96,18 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     return TRUE;
   }
   nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json::object();
+  // Taken now: a navigation before the command runs must not hand this call's channels to the new page.
+  auto* task = new Task{command, std::move(args), self.page_generation_.load(), pending};
   switch (command->runs_on) {
     case RunsOn::Ui:
-      self.answer(pending, command->run(CallArgs(std::move(args), [&self](auto& h) { return self.open_channel(h); })));
+      run_task(task, &self);
       break;
     case RunsOn::Worker:
-      g_thread_pool_push(self.pool_, new Task{command, std::move(args), pending}, nullptr);
+      g_thread_pool_push(self.pool_, task, nullptr);
       break;
     case RunsOn::Blocking:
       // Long work gets a thread of its own so it never holds a worker.
-      std::thread(run_task, new Task{command, std::move(args), pending}, &self).detach();
+      std::thread(run_task, task, &self).detach();
       break;
   }
   return TRUE;
@@ -113,9 +116,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 void Bridge::run_task(gpointer task_ptr, gpointer self_ptr) {
   std::unique_ptr<Task> task(static_cast<Task*>(task_ptr));
   auto& self = *static_cast<Bridge*>(self_ptr);
-  const Reply reply = task->command->run(
-      CallArgs(std::move(task->args), [&self](const nlohmann::json& h) { return self.open_channel(h); }));
-  self.answer(std::static_pointer_cast<PendingReply>(task->pending), reply);
+  const CallArgs args(std::move(task->args), task->page, [&self](const ChannelId& id) { return self.open_channel(id); });
+  self.answer(std::static_pointer_cast<PendingReply>(task->pending), run_command(*task->command, args));
 }
 
 void Bridge::answer(std::shared_ptr<PendingReply> pending, const Reply& reply) {
@@ -126,10 +128,8 @@ void Bridge::answer(std::shared_ptr<PendingReply> pending, const Reply& reply) {
   });
 }
 
-ChannelSend Bridge::open_channel(const nlohmann::json& handle) {
-  const auto id = handle["__channel"].get<std::uint64_t>();
-  const unsigned generation = page_generation_.load();
-  return [this, id, generation](const std::string& message) {
+ChannelSend Bridge::open_channel(const ChannelId& channel) {
+  return [this, id = channel.number, generation = channel.page](const std::string& message) {
     const std::string script = "window.driftworkBridge.deliver(" + std::to_string(id) + ", " +
                                nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
                                ");";

@@ -30,7 +30,7 @@ class Bridge {
   static void run_task(gpointer task, gpointer self);
 
   void answer(std::shared_ptr<PendingReply> pending, const Reply& reply);
-  ChannelSend open_channel(const nlohmann::json& handle);
+  ChannelSend open_channel(const ChannelId& channel);
   bool from_our_page() const;
 
   WebKitWebView* view_;

@@ -1,6 +1,8 @@
 #include "bridge/command.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace dw {
 
@@ -28,6 +30,19 @@ std::string type_words(ArgType type) {
 }
 
 }  // namespace
+
+Reply run_command(const Command& command, const CallArgs& args) {
+  std::string what;
+  try {
+    return command.run(args);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "an unknown fault";
+  }
+  std::fprintf(stderr, "bridge: %s failed: %s\n", command.name.c_str(), what.c_str());
+  return Reply::fail("Something went wrong inside the program while it ran " + command.name + ": " + what);
+}
 
 std::optional<std::string> check_call(const std::vector<Command>& commands, const nlohmann::json& call,
                                       const Command** found) {

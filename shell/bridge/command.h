@@ -21,18 +21,30 @@ struct ArgSpec {
 // Sends one message on a channel the page created; safe from any thread, failures ignored.
 using ChannelSend = std::function<void(const std::string& message)>;
 
-// The checked arguments of one call, and the channels they name.
+// A channel as the program knows it: the page that made it (its channel numbers restart with every
+// page) and its number there.
+struct ChannelId {
+  unsigned page = 0;
+  std::uint64_t number = 0;
+  auto operator<=>(const ChannelId&) const = default;
+};
+
+// The checked arguments of one call, made by the page `page`, and the channels they name.
 class CallArgs {
  public:
-  CallArgs(nlohmann::json args, std::function<ChannelSend(const nlohmann::json&)> open_channel)
-      : args_(std::move(args)), open_channel_(std::move(open_channel)) {}
+  CallArgs(nlohmann::json args, unsigned page, std::function<ChannelSend(const ChannelId&)> open_channel)
+      : args_(std::move(args)), page_(page), open_channel_(std::move(open_channel)) {}
   std::string text(const std::string& name) const { return args_.at(name).get<std::string>(); }
   std::uint32_t unit(const std::string& name) const { return args_.at(name).get<std::uint32_t>(); }
-  ChannelSend channel(const std::string& name) const { return open_channel_(args_.at(name)); }
+  ChannelId channel_id(const std::string& name) const {
+    return ChannelId{page_, args_.at(name).at("__channel").get<std::uint64_t>()};
+  }
+  ChannelSend channel(const std::string& name) const { return open_channel_(channel_id(name)); }
 
  private:
   nlohmann::json args_;
-  std::function<ChannelSend(const nlohmann::json&)> open_channel_;
+  unsigned page_;
+  std::function<ChannelSend(const ChannelId&)> open_channel_;
 };
 
 struct Command {
@@ -41,6 +53,10 @@ struct Command {
   RunsOn runs_on;
   std::function<Reply(const CallArgs&)> run;
 };
+
+// Runs the command; a fault inside it (an exception) becomes an error text for the page and one line
+// on standard error, so it never unwinds into the toolkit's callbacks.
+Reply run_command(const Command& command, const CallArgs& args);
 
 // The bridge's own refusal of a malformed call, before any command code runs; nothing when it is well formed.
 std::optional<std::string> check_call(const std::vector<Command>& commands, const nlohmann::json& call,

@@ -1,9 +1,23 @@
 #include "key.h"
 
+#include <glib.h>
+
+#include <memory>
+
 namespace dw {
 namespace {
 
 constexpr std::string_view kLastFile = "last";
+// File names may hold 255 bytes; this leaves room for the library's own prefixes, such as ".replaced-".
+constexpr std::size_t kMaxKeyBytes = 200;
+constexpr std::size_t kHashChars = 12;
+
+std::string short_hash(std::string_view text) {
+  std::unique_ptr<gchar, decltype(&g_free)> hex(
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text.data()), text.size()),
+      &g_free);
+  return std::string(hex.get(), kHashChars);
+}
 
 bool stays(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -34,7 +48,9 @@ bool is_valid_key(std::string_view key) {
 std::string entry_key(std::string_view repository) {
   std::string key = key_form(repository);
   if (key.empty()) return "repository";
-  if (key.front() == '.' || key == kLastFile) return "_" + key;
+  if (key.front() == '.' || key == kLastFile) key = "_" + key;
+  // A long text is cut to fit a file name; the hash of the whole keeps texts that share a beginning apart.
+  if (key.size() > kMaxKeyBytes) key = key.substr(0, kMaxKeyBytes - kHashChars - 1) + "-" + short_hash(repository);
   return key;
 }
 

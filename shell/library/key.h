@@ -14,7 +14,8 @@ std::string key_form(std::string_view repository);
 bool is_valid_key(std::string_view key);
 
 // The key a new measurement is kept under: the key form, made valid when it would name the
-// library folder itself, a hidden folder or the `last` file.
+// library folder itself, a hidden folder or the `last` file, and cut (with a hash of the whole text)
+// when it would be too long for a file name.
 std::string entry_key(std::string_view repository);
 
 }  // namespace dw

@@ -40,6 +40,8 @@ std::vector<json> list_entries(const fs::path& library, const std::optional<fs::
   std::error_code failure;
   fs::directory_iterator it(library, failure);
   for (; !failure && it != fs::directory_iterator(); it.increment(failure)) {
+    // Dot-names are work in progress (measurements under way, entries being replaced), never entries.
+    if (it->path().filename().string().starts_with(".")) continue;
     auto item = listing_of(it->path());
     if (!item) continue;
     (*item)["key"] = make_valid_utf8(it->path().filename().string());

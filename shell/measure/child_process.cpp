@@ -1,6 +1,8 @@
 #include "child_process.h"
 
 #include <glib.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,14 @@ GSpawnFlags flags_for(const SpawnRequest& request) {
   if (request.search_tool_path) flags |= G_SPAWN_SEARCH_PATH_FROM_ENVP;
   if (!request.pipe_output) flags |= G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL;
   return static_cast<GSpawnFlags>(flags);
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void lead_own_group(gpointer parent) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The parent may have ended before the line above took effect.
+  if (getppid() != *static_cast<pid_t*>(parent)) _exit(127);
 }
 
 }  // namespace
@@ -56,11 +66,13 @@ std::optional<ChildProcess> ChildProcess::start(const SpawnRequest& request, std
   int output = -1;
   int errors = -1;
   GError* failure = nullptr;
+  pid_t parent = getpid();
+  GSpawnChildSetupFunc setup = request.own_process_group ? lead_own_group : nullptr;
   // GLib closes every other descriptor in the child and opens its pipes close-on-exec, so
   // engines started at the same time by other threads never inherit each other's pipes.
   gboolean started = g_spawn_async_with_pipes_and_fds(
       request.working_folder ? folder.c_str() : nullptr, argv.data(), envp.data(), flags_for(request),
-      nullptr, nullptr, -1, -1, -1, nullptr, nullptr, 0, &pid, nullptr,
+      setup, &parent, -1, -1, -1, nullptr, nullptr, 0, &pid, nullptr,
       request.pipe_output ? &output : nullptr, request.pipe_output ? &errors : nullptr, &failure);
   if (!started) {
     error = failure != nullptr ? make_valid_utf8(failure->message) : "unknown failure";
@@ -98,6 +110,13 @@ std::optional<int> ChildProcess::wait(std::string& error) {
     return std::nullopt;
   }
   return status;
+}
+
+void ChildProcess::wait_for_exit() const {
+  if (pid_ < 0) return;
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
 }
 
 bool exited_cleanly(int wait_status) { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0; }

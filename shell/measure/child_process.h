@@ -33,6 +33,9 @@ struct SpawnRequest {
   std::optional<std::filesystem::path> working_folder;
   bool search_tool_path = false;  // look the program up on the environment's PATH
   bool pipe_output = false;       // stdout and stderr to pipes, else to the null device
+  // The child leads a process group of its own, so it and everything it starts can be ended together,
+  // and it is sent SIGTERM if the thread that started it ends first.
+  bool own_process_group = false;
 };
 
 class ChildProcess {
@@ -46,6 +49,10 @@ class ChildProcess {
 
   UniqueFd& output() { return output_; }
   UniqueFd& errors() { return errors_; }
+  pid_t pid() const { return pid_; }
+
+  // Blocks until the child has exited, leaving it unreaped (its pid and group id stay its own).
+  void wait_for_exit() const;
 
   // The wait status as waitpid reports it, or nothing with `error` set.
   std::optional<int> wait(std::string& error);

@@ -42,6 +42,7 @@ SpawnRequest engine_command(const EnginePaths& paths, const std::string& target,
   request.environment = environment_entries(environment);
   request.working_folder = work_folder;
   request.pipe_output = true;
+  request.own_process_group = true;
   return request;
 }
 

@@ -34,16 +34,23 @@ std::optional<std::string> progress_message(std::string_view line) {
   return std::nullopt;
 }
 
-std::optional<std::string> run_engine(const SpawnRequest& command, const ProgressSink& send) {
+std::optional<std::string> run_engine(const SpawnRequest& command, const ProgressSink& send, MeasureRun& run) {
   std::string error;
   auto child = ChildProcess::start(command, error);
   if (!child) return "The measuring engine would not start: " + error;
+  run.engine_started(child->pid());
 
   std::string diagnostics;
   // Standard error is drained on its own thread so that a chatty engine never blocks on a full pipe.
   std::jthread reader([&diagnostics, fd = child->errors().get()] { diagnostics = read_all(fd); });
+  // Children of the engine hold its pipes too: ending them when the engine exits lets both reads end.
+  std::jthread watcher([&run, &child] {
+    child->wait_for_exit();
+    run.engine_exited();
+  });
   relay_progress(child->output().get(), send);
   child->output().reset();
+  watcher.join();
   std::optional<int> status = child->wait(error);
   reader.join();
   child->errors().reset();

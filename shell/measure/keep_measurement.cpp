@@ -4,6 +4,7 @@
 
 #include "key.h"
 #include "make_current.h"
+#include "replace_entry.h"
 #include "text_file.h"
 
 namespace dw {
@@ -29,16 +30,6 @@ Summary summary_of(const std::string& document) {
   return summary;
 }
 
-// Replaces the key's entry with the work folder. The old entry goes first, so a failed
-// rename leaves no entry and the new result in its work folder.
-std::error_code move_into_entry(const fs::path& work_folder, const fs::path& entry) {
-  std::error_code failure;
-  if (fs::exists(fs::symlink_status(entry, failure))) fs::remove_all(entry, failure);
-  failure.clear();
-  fs::rename(work_folder, entry, failure);
-  return failure;
-}
-
 }  // namespace
 
 std::string meta_text(std::uint64_t at, std::size_t commits, const std::string& repository) {
@@ -59,7 +50,7 @@ Reply keep_measurement(const FinishedRun& run, LastState& last) {
     return Reply::fail(error);
   }
   std::string key = entry_key(summary.repository);
-  if (std::error_code failure = move_into_entry(run.work_folder, run.library / key)) {
+  if (std::error_code failure = replace_entry(run.library, key, run.work_folder)) {
     return Reply::fail("The measurement could not be kept: " + failure.message());
   }
   make_current(run.library, key, summary.repository, last);

@@ -15,8 +15,8 @@ struct FinishedRun {
   std::uint64_t start_ms;
 };
 
-// The document text as the engine wrote it, or the error that stopped the keeping; the work
-// folder stays behind on failure.
+// The document text as the engine wrote it, or the error that stopped the keeping. An entry of the
+// same key is replaced whole or, on failure, left as it was.
 Reply keep_measurement(const FinishedRun& run, LastState& last);
 
 // The compact listing data: {"at":...,"commits":...,"repo":...} in that order.

@@ -36,12 +36,12 @@ std::optional<std::string> path_variable(const Environment& environment) {
 MeasureSetup default_measure_setup() { return MeasureSetup{current_environment(), default_tool_folders()}; }
 
 Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate) {
-  return measure(target, send, last, locate, default_measure_setup());
+              const ResourceLocator& locate, MeasureRun& run) {
+  return measure(target, send, last, locate, default_measure_setup(), run);
 }
 
 Reply measure(const std::string& raw_target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, const MeasureSetup& setup) {
+              const ResourceLocator& locate, const MeasureSetup& setup, MeasureRun& run) {
   std::string target = trim_space(raw_target);
   if (target.empty()) return Reply::fail("Type a clone address, or choose a folder.");
   if (!is_clone_address(target) && !has_git_entry(target)) {
@@ -62,18 +62,18 @@ Reply measure(const std::string& raw_target, const ProgressSink& send, LastState
   EnginePaths paths = engine_paths(*resources);
   auto library = library_folder(error);
   if (!library) return Reply::fail(error);
+  if (run.cancelled()) return Reply::fail(kCancelled);
   std::uint64_t start_ms = milliseconds_now();
   auto work_folder = make_work_folder(*library, start_ms, error);
   if (!work_folder) return Reply::fail(error);
 
+  // From here every way out but a kept result deletes the work folder with everything in it.
   SpawnRequest command =
-      engine_command(paths, engine_target, *work_folder, engine_environment(tools, setup.environment));
-  if (auto failure = run_engine(command, send)) {
-    std::error_code ignored;
-    fs::remove_all(*work_folder, ignored);
-    return Reply::fail(*failure);
-  }
-  return keep_measurement(FinishedRun{*library, *work_folder, start_ms}, last);
+      engine_command(paths, engine_target, work_folder->path(), engine_environment(tools, setup.environment));
+  auto failure = run_engine(command, send, run);
+  if (!run.begin_keeping()) return Reply::fail(kCancelled);
+  if (failure) return Reply::fail(*failure);
+  return keep_measurement(FinishedRun{*library, work_folder->path(), start_ms}, last);
 }
 
 }  // namespace dw

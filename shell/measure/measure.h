@@ -11,6 +11,7 @@
 #include "../reply.h"
 #include "engine_runner.h"
 #include "environment.h"
+#include "measure_run.h"
 
 namespace dw {
 
@@ -25,12 +26,15 @@ struct MeasureSetup {
 
 MeasureSetup default_measure_setup();
 
-// Blocks until the measurement is kept or has failed; safe to run several at once.
-// Answers the document text, or one error sentence.
+// Blocks until the measurement is kept, has failed or was cancelled through `run`; safe to run several
+// at once. Answers the document text, or one error sentence ("Cancelled." after a cancel). Only a kept
+// measurement leaves anything in the library.
 Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate);
+              const ResourceLocator& locate, MeasureRun& run);
 
 Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, const MeasureSetup& setup);
+              const ResourceLocator& locate, const MeasureSetup& setup, MeasureRun& run);
+
+inline constexpr const char* kCancelled = "Cancelled.";
 
 }  // namespace dw

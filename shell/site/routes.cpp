@@ -111,9 +111,10 @@ ScriptHashes parse_script_hashes(std::string_view json_text) {
 std::string content_security_policy(const std::vector<std::string>& inline_script_hashes) {
   std::string scripts = "'self'";
   for (const auto& hash : inline_script_hashes) scripts += " " + hash;
+  // The pages have no frames; forbidding them keeps the bridge out of any frame but the top one.
   return "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
          "media-src 'self' blob:; script-src " +
-         scripts + "; style-src 'self' 'unsafe-inline'";
+         scripts + "; style-src 'self' 'unsafe-inline'; frame-src 'none'; child-src 'none'";
 }
 
 }  // namespace dw

@@ -10,14 +10,26 @@ namespace dw {
 
 namespace {
 
+// Every answer names its type, and the page may not second-guess it.
+void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 size, int status, const char* reason,
+            const std::string& type, const std::string& policy) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_status(response, status, reason);
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
 void finish_not_found(WebKitURISchemeRequest* request) {
   static const char kBody[] = "Not found";
   GInputStream* stream = g_memory_input_stream_new_from_data(kBody, sizeof kBody - 1, nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kBody - 1);
-  webkit_uri_scheme_response_set_status(response, 404, "Not Found");
-  webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  finish(request, stream, sizeof kBody - 1, 404, "Not Found", "text/plain; charset=utf-8", "");
   g_object_unref(stream);
 }
 
@@ -34,18 +46,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   if (!bytes) return finish_not_found(request);
 
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes.get());
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes.get()));
   const std::string type = content_type_for(*route);
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  if (type.starts_with("text/html")) {
-    soup_message_headers_append(headers, "Content-Security-Policy",
-                                content_security_policy(site.script_hashes(*route)).c_str());
-  }
-  soup_message_headers_append(headers, "Cache-Control", "no-cache");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  const std::string policy =
+      type.starts_with("text/html") ? content_security_policy(site.script_hashes(*route)) : std::string();
+  finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes.get())), 200, "OK", type, policy);
   g_object_unref(stream);
 }
 

@@ -7,8 +7,8 @@
 namespace dw {
 namespace {
 
-const std::set<std::string> kSite = {"index.html", "r/quillon/index.html", "open/index.html", "app.1a2b.js",
-                                     "fonts/fonts.css", "code/quillon/3.json"};
+const std::set<std::string> kSite = {"index.html", "r/maw/index.html", "open/index.html", "app.1a2b.js",
+                                     "fonts/fonts.css", "code/maw/3.json"};
 
 std::optional<std::string> route(const std::string& path) {
   return resolve_route(path, [](const std::string& p) { return kSite.count(p) > 0; });
@@ -19,20 +19,20 @@ TEST(Routes, ResolvesFilesAndFolders) {
       {"/", "index.html"},
       {"", "index.html"},
       {"/index.html", "index.html"},
-      {"/r/quillon", "r/quillon/index.html"},
-      {"/r/quillon/", "r/quillon/index.html"},
+      {"/r/maw", "r/maw/index.html"},
+      {"/r/maw/", "r/maw/index.html"},
       {"/open/", "open/index.html"},
       {"/app.1a2b.js", "app.1a2b.js"},
       {"/app.1a2b.js?v=2", "app.1a2b.js"},
-      {"/code/quillon/3.json", "code/quillon/3.json"},
+      {"/code/maw/3.json", "code/maw/3.json"},
       {"/fonts/fonts%2Ecss", "fonts/fonts.css"},
       {"/r/missing/", std::nullopt},
       {"/r/", std::nullopt},
-      {"/code/quillon/4.json", std::nullopt},
+      {"/code/maw/4.json", std::nullopt},
       {"/app.1a2b.js/", std::nullopt},
       {"/../index.html", std::nullopt},
       {"/r/%2e%2e/index.html", std::nullopt},
-      {"/r%2Fquillon/", std::nullopt},
+      {"/r%2Fmaw/", std::nullopt},
       {"/bad%zzescape", std::nullopt},
       {"/trunc%4", std::nullopt},
   };
@@ -55,7 +55,8 @@ TEST(Routes, PolicyCarriesEachInlineScriptHash) {
   EXPECT_EQ(hashes.count("/x.html"), 0u);
   EXPECT_EQ(content_security_policy(hashes.at("/index.html")),
             "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
-            "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'");
+            "media-src 'self' blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; style-src 'self' 'unsafe-inline'; "
+            "frame-src 'none'; child-src 'none'");
   EXPECT_TRUE(parse_script_hashes("not json").empty());
 }
 

@@ -1,5 +1,8 @@
 #include "window/app_window.h"
 
+#include <filesystem>
+
+#include "library_folder.h"
 #include "settings.h"
 #include "site/scheme.h"
 #include "window/open_link.h"
@@ -21,10 +24,22 @@ void set_icon(GtkWindow* window, const EmbeddedSite& site) {
 
 // Pages stay on the program's own origin; a clicked web link goes to the user's browser instead.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // The pages have no frames: only the top page's own document may load.
+    if (webkit_response_policy_decision_is_main_frame_main_resource(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+      return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A file the page made itself (a recording) is saved as a download, never shown.
+  if (uri && g_str_has_prefix(uri, "blob:") && g_str_has_prefix(uri + 5, settings::kStartUri)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   if (uri && g_str_has_prefix(uri, settings::kStartUri)) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   } else if (uri && webkit_navigation_action_is_user_gesture(action)) {
@@ -34,10 +49,26 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// The page's storage lives in the program's own folders, named by its identifier, whatever the
+// executable is called.
+WebKitWebContext* create_web_context() {
+  std::string ignored;
+  auto data = application_data_folder(ignored);
+  const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / settings::kAppId).string();
+  WebKitWebsiteDataManager* manager =
+      data ? webkit_website_data_manager_new("base-data-directory", data->c_str(), "base-cache-directory",
+                                             cache.c_str(), nullptr)
+           : webkit_website_data_manager_new("base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
 }  // namespace
 
 AppWindow create_app_window(const EmbeddedSite& site) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  // Lives as long as the program.
+  WebKitWebContext* context = create_web_context();
   register_site_scheme(context, site);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();

@@ -4,12 +4,12 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { type BrowserContext, type Page } from 'playwright-core';
-import { ROOT, useServedSite } from './site-server.ts';
+import { startDocumentPath, useServedSite } from './site-server.ts';
 
 let ctx: BrowserContext;
 const web = useServedSite();
 
-const fixture = readFileSync(join(ROOT, 'assets/corpus/driftwork/measurement.json'), 'utf8');
+const fixture = readFileSync(startDocumentPath(), 'utf8');
 const otherRepo = JSON.stringify({ ...JSON.parse(fixture), repo: 'someone/other tool' });
 
 async function freshPage(fakeClock = false): Promise<Page> {
@@ -66,9 +66,9 @@ test('the drop zone counts only file drags and hides once the pointer is out', a
 test('files that are not measurements are refused in the zone and the page stays', async () => {
   const page = await freshPage(true);
   const cases: { file: { name: string; text?: string; size?: number }; text: string }[] = [
-    { file: { name: 'notes.json', text: '{"repo": "x"}' }, text: 'notes.json is not a Driftwork measurement. Drop the file the command wrote.' },
-    { file: { name: 'page.html', text: '<!doctype html><p>no document here</p>' }, text: 'page.html is not a Driftwork measurement. Drop the file the command wrote.' },
-    { file: { name: 'exact.json', size: 52_428_800 }, text: 'exact.json is not a Driftwork measurement. Drop the file the command wrote.' },
+    { file: { name: 'notes.json', text: '{"repo": "x"}' }, text: 'notes.json is not a Driftwork measurement. Drop the file the command wrote. The area list is missing.' },
+    { file: { name: 'page.html', text: '<!doctype html><p>no document here</p>' }, text: 'page.html is not a Driftwork measurement. Drop the file the command wrote. The page carries no measurement.' },
+    { file: { name: 'exact.json', size: 52_428_800 }, text: 'exact.json is not a Driftwork measurement. Drop the file the command wrote. The text is not JSON.' },
     { file: { name: 'big.json', size: 52_428_801 }, text: 'big.json is too large to be a measurement.' },
   ];
   for (const c of cases) {
@@ -203,6 +203,6 @@ test('the area filter is stored per page slug and survives a reload', async () =
   await ready(page);
   await page.evaluate(() => document.getElementById('areas-all')!.click());
   assert.equal((await state()).all, false);
-  assert.equal(await page.evaluate(() => localStorage.getItem('dw-hidden-driftwork')), '[]');
+  assert.equal(await page.evaluate(() => localStorage.getItem(`dw-hidden-${document.getElementById('stage')!.dataset.slug}`)), '[]');
   await ctx.close();
 });

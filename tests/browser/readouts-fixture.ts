@@ -1,6 +1,6 @@
 // A corpus of one agentic and two human-written fixture documents, written as the site build reads a manifest,
 // so that the control ranges the Code tab reads are derived the way the real corpus's are.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
@@ -56,12 +56,10 @@ export function readoutsCorpus(): { manifest: string; remove: () => void } {
       fnlen_p90: 79, fn_over_50: 0.192, depth_p90: 4, file_lines_p90: 768, comment_ratio: 0.033, dup_6line: 0.027,
     }, (i) => snap(late(i) ? 2.2 : 2, 2))],
   ];
-  const repositories = docs.map(([slug, producer, doc]) => {
-    mkdirSync(join(root, slug, 'code'), { recursive: true });
-    writeFileSync(join(root, slug, 'measurement.json'), JSON.stringify(doc));
-    doc.units.forEach((u, n) => writeFileSync(join(root, slug, 'code', `${n}.json`), JSON.stringify({ path: u.id, snaps: [] })));
-    return { slug, producer, document: `${slug}/measurement.json`, code: `${slug}/code` };
+  const manifest = docs.map(([slug, producer, doc]) => {
+    writeFileSync(join(root, `${slug}.json`), JSON.stringify(doc));
+    return { slug, producer, repo: doc.repo, first: doc.commits.length };
   });
-  writeFileSync(join(root, 'manifest.json'), JSON.stringify({ repositories }));
+  writeFileSync(join(root, 'manifest.json'), JSON.stringify(manifest));
   return { manifest: join(root, 'manifest.json'), remove: () => rmSync(root, { recursive: true, force: true }) };
 }

@@ -279,14 +279,13 @@ test('without WebGL2 the scene refuses to start; after context loss the text lay
 test('the document check reads a dropped HTML page with the browser\'s own parser', async () => {
   const page = await openScene(h, smallDocument());
   try {
-    const r = await page.evaluate(() => {
-      const json = JSON.stringify({ repo: 'a/b', units: [], areas: [{}], commits: [{}], complexity: [], signature: 1, correction: 1, quality: 1, validation: 1 });
+    const r = await page.evaluate((json) => {
       return [
         window.checkDocument(`  <!doctype html><html><body><script id="doc" type="application/json">${json}</script></body></html>`)?.repo,
         window.checkDocument('<html><body><p id="doc">  </p></body></html>'),
         window.checkDocument('<html><body></body></html>'),
       ];
-    });
+    }, JSON.stringify({ ...smallDocument(), repo: 'a/b' }));
     assert.deepEqual(r, ['a/b', null, null]);
   } finally {
     await close(page);

@@ -5,7 +5,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium, type Browser } from 'playwright-core';
 import { PRODUCT_SITE } from '../../tools/site/settings.ts';
-import { buildTempSite, ROOT, type BuiltSite } from './site-server.ts';
+import { buildTempSite, startDocumentPath, type BuiltSite } from './site-server.ts';
 
 let site: BuiltSite;
 let browser: Browser;
@@ -35,7 +35,7 @@ test('the report template carries script, style and fonts inline and an empty do
 
 test('filled with a document, the report plays in a browser from a file, asking nothing of any server', async () => {
   const template = readFileSync(join(site.resources, 'engine/report-template.html'), 'utf8');
-  const doc = JSON.parse(readFileSync(join(ROOT, 'assets/corpus/driftwork/measurement.json'), 'utf8'));
+  const doc = JSON.parse(readFileSync(startDocumentPath(), 'utf8'));
   const filled = template.replace('<script type="application/json" id="doc"></script>',
     () => `<script type="application/json" id="doc">${JSON.stringify(doc).replace(/</g, '\\u003c')}</script>`);
   const file = join(site.resources, 'measurement.html');

@@ -1,25 +1,24 @@
 // Every route of the generated site, served as the shell serves it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { useServedSite } from './site-server.ts';
-
+import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
 
 const get = (path: string) => fetch(web.served.url + path);
-const manifest = () => JSON.parse(readFileSync(join(import.meta.dirname, '../../assets/corpus/manifest.json'), 'utf8'));
+const manifest = (): { slug: string; producer: string }[] => JSON.parse(readFileSync(join(ROOT, 'assets/corpus/manifest.json'), 'utf8'));
+/** The repository the start page shows. */
+const startSlug = () => manifest().find((e) => e.producer === 'agentic')!.slug;
 
 test('every route answers with its content type, and a path without content is not found', async () => {
-  const slug = manifest().repositories[0].slug;
+  const slug = startSlug();
   const built = readdirSync(join(web.site.dir, 'assets'));
   const fonts = readdirSync(join(web.site.dir, 'fonts')).filter((f) => f.endsWith('.woff2'));
   assert.equal(fonts.length, 10);
-  const units = readdirSync(join(web.site.dir, 'code', slug)).length;
   const cases: [string, string][] = [
     ['/', 'text/html'], [`/r/${slug}`, 'text/html'], [`/r/${slug}/`, 'text/html'], ['/open/', 'text/html'], ['/open', 'text/html'],
-    [`/code/${slug}/0.json`, 'application/json'], [`/code/${slug}/${units - 1}.json`, 'application/json'],
     ['/fonts/fonts.css', 'text/css'], ['/fonts/OFL.txt', 'text/plain'], ['/favicon.svg', 'image/svg+xml'], ['/share.png', 'image/png'],
     ...built.map((f): [string, string] => [`/assets/${f}`, f.endsWith('.js') ? 'text/javascript' : 'text/css']),
     ...fonts.map((f): [string, string] => [`/fonts/${f}`, 'font/woff2']),
@@ -32,8 +31,10 @@ test('every route answers with its content type, and a path without content is n
   assert.deepEqual(built.map((f) => /^main-[A-Z0-9]+\.(js|css)$/.test(f)), [true, true], 'content-hashed names');
   const share = Buffer.from(await (await get('/share.png')).arrayBuffer());
   assert.deepEqual([share.readUInt32BE(16), share.readUInt32BE(20)], [2400, 1260], 'the preview image size');
-  assert.equal((await get(`/code/${slug}/${units}.json`)).status, 404);
   assert.equal((await get('/r/no-such-repo/')).status, 404);
+  // The shipped corpus carries no code: every unit's code route is not found, which the code panel reads as no code.
+  assert.equal(existsSync(join(web.site.dir, 'code')), false);
+  for (const { slug: s } of manifest()) assert.equal((await get(`/code/${s}/0.json`)).status, 404, s);
 });
 
 test('the font rules name the ten files by Unicode range with swap display', async () => {
@@ -50,7 +51,7 @@ test('the font rules name the ten files by Unicode range with swap display', asy
 });
 
 test('each page carries its head, stage attributes, marked card and document', async () => {
-  const { slug } = manifest().repositories[0];
+  const slug = startSlug();
   const page = await web.browser.newPage();
   const read = async (path: string) => {
     await page.goto(web.served.url + path);
@@ -97,7 +98,7 @@ test('the content security policy admits each page\'s own inline scripts and not
   page.on('request', (r) => {
     if (!r.url().startsWith(web.served.url) && !r.url().startsWith('data:')) foreign.push(r.url());
   });
-  for (const path of ['/', `/r/${manifest().repositories[0].slug}/`]) {
+  for (const path of ['/', `/r/${startSlug()}/`]) {
     await page.goto(web.served.url + path);
     await page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
     assert.deepEqual(refused, [], `${path}: own scripts run`);

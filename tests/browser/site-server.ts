@@ -18,12 +18,22 @@ export interface BuiltSite {
   remove: () => void;
 }
 
+/** The test corpus whose agentic repository carries code snapshot files (the shipped corpus has none). */
+export const CODE_CORPUS = join(ROOT, 'tests/fixtures/corpus/manifest.json');
+
+/** The shipped corpus document the start page plays: any valid document, for tests that need one. */
+export function startDocumentPath(): string {
+  const manifest: { slug: string; producer: string }[] = JSON.parse(readFileSync(join(ROOT, 'assets/corpus/manifest.json'), 'utf8'));
+  return join(ROOT, 'assets/corpus', `${manifest.find((e) => e.producer === 'agentic')!.slug}.json`);
+}
+
+/** Builds from the shipped corpus, or from the corpus manifest given. */
 export async function buildTempSite(manifest?: string): Promise<BuiltSite> {
   const tmp = mkdtempSync(join(tmpdir(), 'dw-site-'));
   const dir = join(tmp, 'site');
   const cspPath = join(tmp, 'csp.json');
   const resources = join(tmp, 'resources');
-  await buildSite({ root: ROOT, out: dir, csp: cspPath, resources, version: '0.0.0-test', manifest });
+  await buildSite({ root: ROOT, manifest, out: dir, csp: cspPath, resources, version: '0.0.0-test' });
   return { dir, resources, csp: JSON.parse(readFileSync(cspPath, 'utf8')), remove: () => rmSync(tmp, { recursive: true, force: true }) };
 }
 
@@ -34,6 +44,7 @@ export interface SiteSession {
 }
 
 /** For one test file: builds and serves the site and starts chromium before its tests, and closes all after. */
+/** `manifest` names the corpus to build from once the tests start (the shipped one when not given). */
 export function useServedSite(manifest?: () => string): SiteSession {
   const session = {} as SiteSession;
   before(async () => {

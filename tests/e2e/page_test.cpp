@@ -67,7 +67,7 @@ TEST(Page, FontsComeFromTheProgramAndNothingFromElsewhere) {
 }
 
 TEST(Page, EachPagesOwnInlineScriptsRunAndAnInjectedOneDoesNot) {
-  for (const std::string route : {"/", "/r/driftwork/"}) {
+  for (const std::string route : {"/", "/r/maw/"}) {
     // The head's theme script is inline: a stored dark choice shows only if the policy admitted it.
     const json opened = open_page(route, "dark");
     ASSERT_EQ(opened["ready"], true) << route;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "platform/startup_env.h"
 
@@ -44,7 +45,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
-nlohmann::json page(const std::string& body) {
+nlohmann::json page(const std::string& body, WebKitWebView* view) {
   struct Out {
     bool done = false;
     std::string json;
@@ -52,7 +53,7 @@ nlohmann::json page(const std::string& body) {
   const std::string wrapped = "try { return JSON.stringify({ value: await (async () => { " + body +
                               " })() ?? null }); } catch (e) { return JSON.stringify({ thrown: e }); }";
   webkit_web_view_call_async_javascript_function(
-      g_harness.app->view(), wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      view ? view : g_harness.app->view(), wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto& o = *static_cast<Out*>(data);
         GError* error = nullptr;
@@ -75,21 +76,22 @@ nlohmann::json page(const std::string& body) {
   return answer;
 }
 
-void load(const std::string& uri) {
+void load(const std::string& uri, WebKitWebView* view) {
+  if (!view) view = g_harness.app->view();
   bool finished = false;
-  const gulong id = g_signal_connect(g_harness.app->view(), "load-changed",
+  const gulong id = g_signal_connect(view, "load-changed",
                                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {
                                        if (e == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(f) = true;
                                      }),
                                      &finished);
-  webkit_web_view_load_uri(g_harness.app->view(), uri.c_str());
+  webkit_web_view_load_uri(view, uri.c_str());
   EXPECT_TRUE(wait_until([&] { return finished; })) << uri;
-  g_signal_handler_disconnect(g_harness.app->view(), id);
+  g_signal_handler_disconnect(view, id);
 }
 
 void use_engine(const std::string& python_source) {
   const fs::path engine = g_harness.resources / "engine";
-  if (fs::is_symlink(engine)) fs::remove(engine);
+  fs::remove_all(engine);  // links to the real engine go, never what they point to
   write_file(engine / "driftwork.py", python_source);
 }
 
@@ -97,6 +99,36 @@ void use_real_engine() {
   const fs::path engine = g_harness.resources / "engine";
   fs::remove_all(engine);  // a link is removed, never what it points to
   fs::create_directory_symlink(fs::path(DW_REAL_RESOURCES) / "engine", engine);
+}
+
+void use_real_engine_with_core(const std::string& core_source) {
+  const fs::path engine = g_harness.resources / "engine";
+  fs::remove_all(engine);
+  fs::create_directories(engine);
+  for (const char* name : {"driftwork.py", "report_page.py"}) {
+    fs::create_symlink(fs::path(DW_REAL_RESOURCES) / "engine" / name, engine / name);
+  }
+  write_file(engine / "driftwork-core", "#!/usr/bin/python3\n" + core_source);
+  fs::permissions(engine / "driftwork-core", fs::perms::owner_all);
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void git(const fs::path& repo, const std::string& args) {
+  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
+                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
+                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void commit_all(const fs::path& repo, const std::string& message) {
+  git(repo, "add -A");
+  git(repo, "commit -qm '" + message + "'");
 }
 
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }
@@ -115,6 +147,9 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (h.home / "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (h.home / "config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (h.home / "cache").c_str(), 1);
+  h.tmp = h.home / "tmp";
+  fs::create_directories(h.tmp);
+  setenv("TMPDIR", h.tmp.c_str(), 1);
   unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
 
   // The program finds its resources beside its executable; the tests put their own engines there.
@@ -127,7 +162,7 @@ int main(int argc, char** argv) {
 
   dw::apply_dmabuf_rule();
   gtk_init(&argc, &argv);
-  dw::App app;
+  dw::App app(update_settings_for_tests());
   h.app = &app;
   app.show_start_page();
   load("driftwork://app/");

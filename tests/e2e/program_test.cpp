@@ -11,13 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 json invoke(const std::string& command, const std::string& args_js = "{}") {
   return page("return await window.driftworkBridge.invoke('" + command + "', " + args_js + ");");
 }
@@ -289,22 +282,15 @@ TEST(Dialogs, SaveMeasurementCopiesTheReport) {
   EXPECT_EQ(invoke("save_measurement"), nullptr);
 }
 
-void git(const fs::path& repo, const std::string& args) {
-  const std::string command = "cd '" + repo.string() + "' && GIT_AUTHOR_DATE='2024-03-05T10:00:00+05:45' "
-                              "GIT_COMMITTER_DATE='2024-03-05T10:00:00+05:45' git -c user.name=Ada "
-                              "-c user.email=ada@example.org " + args + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 TEST(Measure, TheRealEngineMeasuresARealRepository) {
   use_real_engine();
   const fs::path repo = harness().home / "repos" / "tool kit";
   fs::create_directories(repo / "src");
   git(repo, "init -q -b main");
   std::ofstream(repo / "src/main.rs") << "fn main() {\n    if true { println!(\"hi\"); }\n}\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Start the tool'");
+  commit_all(repo, "Start the tool");
   std::ofstream(repo / "README.md") << "# Tool kit\n";
-  git(repo, "add -A && git -c user.name=Ada -c user.email=ada@example.org commit -qm 'Say what it is'");
+  commit_all(repo, "Say what it is");
 
   const json got = page(
       "const lines = [];"
@@ -363,6 +349,43 @@ TEST(Startup, WithoutADisplayItSaysWhyAndFails) {
   EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
   EXPECT_EQ(text.rfind("Driftwork could not start: ", 0), 0u) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+TEST(Startup, TheCommandLineTakesOnlyHelpVersionAndDisplayOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool succeeds;
+    std::string out_begins;  // on standard output when it succeeds, else on standard error
+  };
+  const std::string version = std::string("Driftwork ") + DW_VERSION + "\n";
+  const Case cases[] = {
+      {{"--help"}, true, version + "Shows how a software repository was produced"},
+      {{"-h"}, true, version + "Shows how a software repository was produced"},
+      {{"--version"}, true, version},
+      {{"--display=:99", "--version"}, true, version},
+      {{"--bogus"}, false, "driftwork: Unknown option --bogus. driftwork --help lists what it takes.\n"},
+      {{"--help-gtk"}, false, "driftwork: Unknown option --help-gtk."},
+      {{"a-folder"}, false, "driftwork: It takes no arguments, not a-folder. driftwork --help lists what it takes.\n"},
+  };
+  for (const Case& c : cases) {
+    // No display: answering these never needs a window.
+    std::vector<const char*> argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", DW_PROGRAM};
+    for (const auto& a : c.arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gint status = 0;
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv.data()), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                             nullptr, &out, &err, &status, nullptr));
+    const std::string said = c.succeeds ? out : err;
+    const std::string other = c.succeeds ? err : out;
+    g_free(out);
+    g_free(err);
+    EXPECT_EQ(g_spawn_check_wait_status(status, nullptr), c.succeeds) << c.arguments[0];
+    EXPECT_EQ(said.rfind(c.out_begins, 0), 0u) << said;
+    EXPECT_EQ(other, "") << c.arguments[0];
+    if (!c.succeeds) EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
 }
 
 }  // namespace

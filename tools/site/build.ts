@@ -4,10 +4,12 @@ import { dirname, join } from 'node:path';
 import { bundlePage } from './bundle.ts';
 import { readCorpus, startRepo } from './corpus.ts';
 import { corpusList } from './corpus-list.ts';
-import { controlRanges } from './controls.ts';
+import { compareTab } from './compare-tab.ts';
+import { controlRanges, type ControlRanges } from './controls.ts';
 import { inlineScriptHashes } from './csp.ts';
 import { fontFaceCss, fontFiles, licenceText } from './fonts.ts';
 import { renderPage, type PageAssets } from './page-html.ts';
+import { readTab } from './read-tab.ts';
 import { viewerRoutes } from './routes.ts';
 
 export interface BuildOptions {
@@ -16,7 +18,7 @@ export interface BuildOptions {
   csp: string;
   resources: string;
   version: string;
-  /** Another corpus than the repository's own, for tests. */
+  /** The corpus manifest to build from; the shipped assets/corpus/manifest.json when not given. */
   manifest?: string;
 }
 
@@ -27,19 +29,28 @@ function write(path: string, content: string | Buffer): void {
   writeFileSync(path, content);
 }
 
-export async function buildSite(opt: BuildOptions): Promise<{ pages: number; files: number }> {
+export interface Built {
+  pages: number;
+  files: number;
+  /** The control ranges every page carries, derived from the corpus's human controls. */
+  controls: ControlRanges;
+  controlSlugs: string[];
+}
+
+export async function buildSite(opt: BuildOptions): Promise<Built> {
   const { root, out } = opt;
   const repos = readCorpus(opt.manifest ?? join(root, 'assets/corpus/manifest.json'));
   const start = startRepo(repos);
+  const controls = controlRanges(repos);
   const bundle = await bundlePage(root);
   const fonts = fontFiles(root);
 
   const assets: PageAssets = {
     template: readFileSync(join(root, 'page/index.html'), 'utf8'),
     themeScript: readFileSync(join(root, 'page/head-theme.js'), 'utf8').trim(),
-    read: '',
-    compare: '',
-    controls: JSON.stringify(controlRanges(repos)),
+    read: readTab(),
+    compare: compareTab(start, repos),
+    controls: JSON.stringify(controls),
     corpusFor: (current, base) => corpusList(repos, start, current, base),
   };
 
@@ -58,7 +69,9 @@ export async function buildSite(opt: BuildOptions): Promise<{ pages: number; fil
   put('favicon.svg', readFileSync(join(root, 'assets/favicon.svg')));
   if (existsSync(join(root, 'assets/share.png'))) put('share.png', readFileSync(join(root, 'assets/share.png')));
   for (const repo of repos) {
-    repo.doc.units.forEach((_, n) => put(`code/${repo.slug}/${n}.json`, readFileSync(join(repo.codeDir, `${n}.json`))));
+    const dir = repo.codeDir;
+    // Without a code folder the code route of every unit is not found: the panel says there is no code.
+    if (dir) repo.doc.units.forEach((_, n) => put(`code/${repo.slug}/${n}.json`, readFileSync(join(dir, `${n}.json`))));
   }
 
   const csp: Record<string, string[]> = {};
@@ -80,5 +93,5 @@ export async function buildSite(opt: BuildOptions): Promise<{ pages: number; fil
   const fontCss = fontFaceCss(fonts, (f) => `data:font/woff2;base64,${readFileSync(f.path).toString('base64')}`);
   write(join(opt.resources, 'engine/report-template.html'),
     renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon }));
-  return { pages: routes.length, files };
+  return { pages: routes.length, files, controls, controlSlugs: repos.filter((r) => r.producer === 'human').map((r) => r.slug) };
 }

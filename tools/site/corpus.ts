@@ -1,7 +1,10 @@
 // The corpus manifest: which measured repositories the site carries, read and checked before anything is written.
+// manifest.json is the list the measuring side writes: [{slug, producer, repo, first, code?}], with each
+// document beside it as {slug}.json. `code` (a folder of {unit}.json code snapshot files, relative to the
+// manifest) is optional: a repository whose code is not ours to ship has none.
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
-import { isDocument, type MeasurementDocument } from '../../data/document/index.ts';
+import { documentProblem, type MeasurementDocument } from '../../data/document/index.ts';
 
 export type Producer = 'agentic' | 'human' | 'added';
 const PRODUCERS: readonly string[] = ['agentic', 'human', 'added'];
@@ -10,17 +13,19 @@ const SLUG = /^[a-z0-9][a-z0-9._-]*$/;
 export interface ManifestEntry {
   slug: string;
   producer: Producer;
-  /** Paths relative to the manifest's folder. */
-  document: string;
-  code: string;
+  /** owner/name of the measured repository: the document's `repo`. */
+  repo: string;
+  /** How many first non-merge commits were measured: the document's number of commits. */
+  first: number;
+  code?: string;
 }
 
 export interface CorpusRepo {
   slug: string;
   producer: Producer;
   doc: MeasurementDocument;
-  /** Absolute folder of the code snapshot files, {unit}.json each. */
-  codeDir: string;
+  /** Absolute folder of the code snapshot files, {unit}.json each; null when the repository ships no code. */
+  codeDir: string | null;
 }
 
 /** The figures a corpus card shows, which every corpus document must carry. */
@@ -33,13 +38,16 @@ const fail = (where: string, why: string): never => {
   throw new Error(`${where}: ${why}`);
 };
 
-function readEntry(raw: unknown, at: string, base: string): CorpusRepo {
+export const documentPath = (manifestPath: string, slug: string): string => resolve(dirname(manifestPath), `${slug}.json`);
+
+function readEntry(raw: unknown, at: string, manifestPath: string): CorpusRepo {
   const e = (raw ?? {}) as Partial<ManifestEntry>;
   if (typeof e.slug !== 'string' || !SLUG.test(e.slug)) fail(at, `slug ${JSON.stringify(e.slug)} is not lower-case letters, digits, ".", "_" or "-"`);
   const where = `${at} (${e.slug})`;
   if (typeof e.producer !== 'string' || !PRODUCERS.includes(e.producer)) fail(where, `producer must be one of ${PRODUCERS.join(', ')}`);
-  if (typeof e.document !== 'string' || typeof e.code !== 'string') fail(where, 'needs "document" and "code" paths');
-  const docPath = resolve(base, e.document!);
+  if (typeof e.repo !== 'string' || !Number.isInteger(e.first)) fail(where, 'needs "repo" (owner/name) and "first" (a whole number of commits)');
+  if (e.code !== undefined && typeof e.code !== 'string') fail(where, '"code" must be a folder path when given');
+  const docPath = documentPath(manifestPath, e.slug!);
   if (!existsSync(docPath)) fail(where, `document ${docPath} does not exist`);
   let doc: unknown;
   try {
@@ -47,35 +55,41 @@ function readEntry(raw: unknown, at: string, base: string): CorpusRepo {
   } catch (err) {
     fail(where, `document ${docPath} is not JSON (${(err as Error).message})`);
   }
-  if (!isDocument(doc)) fail(where, `document ${docPath} is not a measurement document`);
+  const problem = documentProblem(doc);
+  if (problem !== null) fail(where, `document ${docPath} is not a measurement document: ${problem}`);
   const d = doc as MeasurementDocument;
+  if (d.repo !== e.repo) fail(where, `document ${docPath} measures ${JSON.stringify(d.repo)}, not ${JSON.stringify(e.repo)}`);
+  if (d.commits.length !== e.first) fail(where, `document ${docPath} has ${d.commits.length} commits, not the ${e.first} the manifest names`);
   for (const [name, value] of CARD_FIGURES(d)) {
     if (typeof value !== 'number' || !Number.isFinite(value)) fail(where, `document ${docPath} has no number ${name} for its card`);
   }
-  const codeDir = resolve(base, e.code!);
-  if (!existsSync(codeDir) || !statSync(codeDir).isDirectory()) fail(where, `code folder ${codeDir} does not exist`);
-  const missing = (doc as MeasurementDocument).units.findIndex((_, n) => !existsSync(resolve(codeDir, `${n}.json`)));
-  if (missing >= 0) fail(where, `code folder ${codeDir} has no ${missing}.json`);
-  return { slug: e.slug!, producer: e.producer as Producer, doc: doc as MeasurementDocument, codeDir };
+  let codeDir: string | null = null;
+  if (e.code !== undefined) {
+    codeDir = resolve(dirname(manifestPath), e.code);
+    if (!existsSync(codeDir) || !statSync(codeDir).isDirectory()) fail(where, `code folder ${codeDir} does not exist`);
+    const missing = d.units.findIndex((_, n) => !existsSync(resolve(codeDir!, `${n}.json`)));
+    if (missing >= 0) fail(where, `code folder ${codeDir} has no ${missing}.json`);
+  }
+  return { slug: e.slug!, producer: e.producer as Producer, doc: d, codeDir };
 }
 
 /** Reads the manifest and every document it names; throws one clear sentence on the first fault. */
 export function readCorpus(manifestPath: string): CorpusRepo[] {
-  let manifest: { repositories?: unknown };
+  let manifest: unknown;
   try {
     manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
   } catch (err) {
     return fail(manifestPath, `cannot read the corpus manifest (${(err as Error).message})`);
   }
-  if (!Array.isArray(manifest.repositories)) fail(manifestPath, 'needs a "repositories" array');
-  const base = dirname(manifestPath);
-  const repos = (manifest.repositories as unknown[]).map((raw, i) => readEntry(raw, `${manifestPath} entry ${i + 1}`, base));
+  if (!Array.isArray(manifest)) fail(manifestPath, 'must be a list of repositories');
+  const repos = (manifest as unknown[]).map((raw, i) => readEntry(raw, `${manifestPath} entry ${i + 1}`, manifestPath));
   const seen = new Set<string>();
   for (const r of repos) {
     if (seen.has(r.slug)) fail(manifestPath, `slug ${r.slug} appears twice`);
     seen.add(r.slug);
   }
   if (!repos.some((r) => r.producer === 'agentic')) fail(manifestPath, 'needs one agentic repository for the start page');
+  if (!repos.some((r) => r.producer === 'human')) fail(manifestPath, 'needs at least one human control to compare against');
   return repos;
 }
 

@@ -11,7 +11,8 @@ const TYPES: Record<string, string> = {
 
 export function policy(hashes: readonly string[]): string {
   return ["default-src 'self'", "connect-src 'self'", "font-src 'self' data:", "img-src 'self' data: blob:",
-    "media-src 'self' blob:", `script-src 'self' ${hashes.join(' ')}`.trim(), "style-src 'self' 'unsafe-inline'"].join('; ');
+    "media-src 'self' blob:", `script-src 'self' ${hashes.join(' ')}`.trim(), "style-src 'self' 'unsafe-inline'",
+    "frame-src 'none'", "child-src 'none'"].join('; ');
 }
 
 /** The file a request path names, or null. */

@@ -83,9 +83,17 @@ function applyOpened(list: OrbitEntry[], opened: readonly string[]): void {
     const index = list.findIndex((entry) => isOpened(entry, opened));
     if (index < 0) return;
     const entry = list[index];
-    if ('dir' in entry) list.splice(index, 1, ...childrenOf(entry.dir, entry.area));
-    else if ('rest' in entry) list.splice(index, 1, ...entry.kids);
+    if ('dir' in entry) replaceEntry(list, index, childrenOf(entry.dir, entry.area));
+    else if ('rest' in entry) replaceEntry(list, index, entry.kids);
   }
+}
+
+/** The entry at index replaced by items, which may be a folder's many thousands of files: no spread into a call. */
+function replaceEntry(list: OrbitEntry[], index: number, items: readonly OrbitEntry[]): void {
+  const tail = list.splice(index + 1);
+  list.length = index;
+  for (const item of items) list.push(item);
+  for (const item of tail) list.push(item);
 }
 
 function isOpened(entry: OrbitEntry, opened: readonly string[]): boolean {

@@ -1,16 +1,40 @@
 // Folder trees per area, built from unit ids, and the worklist entries that stand for their folders and files.
 import type { FoldableDocument } from './folding-types.ts';
 
-export interface FolderNode {
-  /** Path within the repository, components joined by slashes; '' for the area's top level. */
-  path: string;
-  dirs: Map<string, FolderNode>;
+/**
+ * A folder of an area's tree. Its path is made when first read: a deep chain of folders would otherwise spell out
+ * every prefix of every path, a cost that grows with the square of the depth.
+ */
+export class FolderNode {
+  dirs = new Map<string, FolderNode>();
   /** Units directly in this folder, in document order. */
-  files: number[];
+  files: number[] = [];
   /** Churn of every unit below this folder. */
-  weight: number;
+  weight = 0;
   /** Units below this folder. */
-  count: number;
+  count = 0;
+  #path: string | null;
+  /** What collapse gives for this folder, once asked: the folding passes ask again and again. */
+  collapsed: FolderNode | null = null;
+
+  constructor(readonly name: string, readonly parent: FolderNode | null) {
+    this.#path = parent === null ? '' : null;
+  }
+
+  /** Path within the repository, components joined by slashes; '' for the area's top level. */
+  get path(): string {
+    if (this.#path !== null) return this.#path;
+    const names: string[] = [];
+    let node: FolderNode | null = this;
+    while (node !== null && node.#path === null) {
+      names.push(node.name);
+      node = node.parent;
+    }
+    const base = node === null ? '' : node.#path!;
+    names.reverse();
+    this.#path = base === '' ? names.join('/') : `${base}/${names.join('/')}`;
+    return this.#path;
+  }
 }
 
 export type OrbitEntry =
@@ -39,7 +63,7 @@ export function buildAreaTrees(doc: FoldableDocument, weights: readonly number[]
   const trees = new Map<string, AreaTree>();
   doc.units.forEach((unit, index) => {
     let tree = trees.get(unit.area);
-    if (!tree) trees.set(unit.area, (tree = { area: unit.area, root: newNode('') }));
+    if (!tree) trees.set(unit.area, (tree = { area: unit.area, root: new FolderNode('', null) }));
     const folders = unit.id.split('/').slice(0, -1);
     let node = tree.root;
     for (const name of folders) {
@@ -54,20 +78,19 @@ export function buildAreaTrees(doc: FoldableDocument, weights: readonly number[]
   return [...trees.values()];
 }
 
-function newNode(path: string): FolderNode {
-  return { path, dirs: new Map(), files: [], weight: 0, count: 0 };
-}
-
 function childOf(node: FolderNode, name: string): FolderNode {
   let child = node.dirs.get(name);
-  if (!child) node.dirs.set(name, (child = newNode(node.path ? `${node.path}/${name}` : name)));
+  if (!child) node.dirs.set(name, (child = new FolderNode(name, node)));
   return child;
 }
 
 /** A chain of folders that hold nothing but one subfolder becomes its deepest member. */
 export function collapse(node: FolderNode): FolderNode {
-  while (node.files.length === 0 && node.dirs.size === 1) node = node.dirs.values().next().value!;
-  return node;
+  if (node.collapsed !== null) return node.collapsed;
+  let deepest = node;
+  while (deepest.files.length === 0 && deepest.dirs.size === 1) deepest = deepest.dirs.values().next().value!;
+  node.collapsed = deepest;
+  return deepest;
 }
 
 /** A folder that holds a single unit, however deep, is that unit's file entry. */
@@ -78,8 +101,8 @@ export function entryOf(node: FolderNode, area: string): OrbitEntry {
 }
 
 function onlyFile(node: FolderNode): number {
-  if (node.files.length > 0) return node.files[0];
-  return onlyFile(node.dirs.values().next().value!);
+  while (node.files.length === 0) node = node.dirs.values().next().value!;
+  return node.files[0];
 }
 
 /** Subfolders first, then the folder's own files. */
@@ -90,9 +113,16 @@ export function childrenOf(node: FolderNode, area: string): OrbitEntry[] {
   return children;
 }
 
+/** Every unit below the folder, its own files before each subfolder's, without recursion: paths may be deep. */
 export function allFiles(node: FolderNode): number[] {
-  const files = [...node.files];
-  for (const dir of node.dirs.values()) files.push(...allFiles(dir));
+  const files: number[] = [];
+  const stack = [node];
+  while (stack.length > 0) {
+    const next = stack.pop()!;
+    for (const file of next.files) files.push(file);
+    const dirs = [...next.dirs.values()];
+    for (let i = dirs.length - 1; i >= 0; i--) stack.push(dirs[i]);
+  }
   return files;
 }
 

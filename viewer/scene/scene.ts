@@ -39,9 +39,17 @@ export interface Scene {
   cxOf(unit: number): { max: number; mean: number; long: number } | null;
   beadColor(commit: Pick<Commit, 'kind' | 'cos' | 'add' | 'del'>): Rgb;
   refreshTheme(): void;
+  /** Takes the scene off the display's clock: only the driver's advance draws frames until release. */
+  drive(): SceneDriver;
   /** The scene's state, for the pointer and folding modules and for inspection. */
   readonly core: SceneCore;
   readonly renderer: Renderer;
+}
+
+/** Steps the scene on a clock of its own, for frame-exact export. */
+export interface SceneDriver {
+  advance(seconds: number): void;
+  release(): void;
 }
 
 export function createScene(
@@ -59,16 +67,20 @@ export function createScene(
   observeStage(stage, valueCanvas, textCanvas, (s) => Object.assign(size, s));
   const pointer = attachPointer(core, stage);
   const parts = { core, gpu, text, pointer, size };
-  const now = () => performance.now();
+  // While a driver holds the scene, its own time replaces the page's clock everywhere the scene reads it.
+  let driven: { t: number } | null = null;
+  const now = () => driven?.t ?? performance.now();
   const move = (k: number) => moveCursor(core, k, now());
   let started = false;
   let last: number | null = null;
 
   const frame = () => {
-    const t = now();
-    const dt = last === null ? 0 : Math.min(MAX_DT, Math.max(0, (t - last) / 1000));
-    last = t;
-    frameStep(parts, dt, t);
+    if (driven === null) {
+      const t = now();
+      const dt = last === null ? 0 : Math.min(MAX_DT, Math.max(0, (t - last) / 1000));
+      last = t;
+      frameStep(parts, dt, t);
+    }
     requestAnimationFrame(frame);
   };
 
@@ -136,5 +148,21 @@ export function createScene(
     cxOf: (unit) => cxOf(core, unit),
     beadColor: (commit) => beadColor(core.kinds, commit),
     refreshTheme() { readThemeColours(bodyStyle(), core.theme); },
+    drive() {
+      const clock = { t: performance.now() };
+      driven = clock;
+      return {
+        advance(seconds) {
+          if (driven !== clock) return;
+          clock.t += seconds * 1000;
+          frameStep(parts, seconds, clock.t);
+        },
+        release() {
+          if (driven !== clock) return;
+          driven = null;
+          last = null;
+        },
+      };
+    },
   };
 }

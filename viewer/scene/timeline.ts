@@ -67,17 +67,18 @@ export interface DayTick {
 export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: Float64Array): DayTick[] {
   if (commits.length === 0) return [];
   const tz = offsetMinutes(commits[0].t) * 60000;
-  const first = times[0] + tz;
+  const first = Math.ceil((times[0] + tz) / DAY) * DAY;
   const last = times[times.length - 1] + tz;
-  const days: number[] = [];
-  for (let d = Math.ceil(first / DAY) * DAY; d <= last; d += DAY) days.push(d);
-  const stride = Math.max(1, Math.ceil(days.length / 10));
-  const years = new Date(first).getUTCFullYear() !== new Date(last).getUTCFullYear();
+  // Counted rather than listed: thousands of years between two commits are millions of midnights.
+  const days = first <= last ? Math.floor((last - first) / DAY) + 1 : 0;
+  const stride = Math.max(1, Math.ceil(days / 10));
+  const years = new Date(times[0] + tz).getUTCFullYear() !== new Date(last).getUTCFullYear();
   const ticks: DayTick[] = [];
-  for (let i = 0; i < days.length; i += stride) {
-    const date = new Date(days[i]);
+  for (let i = 0; i < days; i += stride) {
+    const day = first + i * DAY;
+    const date = new Date(day);
     const label = `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}`;
-    ticks.push({ s: axisTime(days[i] - tz, times, axis), label: years ? `${label}, ${date.getUTCFullYear()}` : label });
+    ticks.push({ s: axisTime(day - tz, times, axis), label: years ? `${label}, ${date.getUTCFullYear()}` : label });
   }
   return ticks;
 }

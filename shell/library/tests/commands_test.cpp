@@ -70,19 +70,20 @@ TEST_F(LibraryCommandsTest, MeasurementsSortsNewestFirstAndKeepsMetaMembers) {
   add_entry("fraction", R"({"at":9.5})");
   add_entry("nometa", "");
   add_entry("broken", "{not json");
+  // Work in progress is never an entry, even with listing data in it.
   add_entry(".measuring-3", R"({"at":3,"commits":0,"repo":"left behind"})");
+  add_entry(".replaced-five", R"({"at":4,"commits":0,"repo":"me/five"})");
   write_file(library() / "last", "five");
 
   Reply reply = measurements(last_);
   ASSERT_FALSE(reply.failed()) << reply.error();
   const json& items = reply.value();
-  ASSERT_EQ(items.size(), 6u) << items.dump();
+  ASSERT_EQ(items.size(), 5u) << items.dump();
   EXPECT_EQ(items[0], json::parse(R"({"at":7,"commits":2,"repo":"me/seven","extra":[1],"key":"seven","open":false})"));
   EXPECT_EQ(items[1]["key"], "five");
-  EXPECT_EQ(items[2]["key"], ".measuring-3");
   // The rest count as at 0 and keep the listing order among themselves.
   std::vector<std::string> rest;
-  for (std::size_t i = 3; i < items.size(); ++i) rest.push_back(items[i]["key"]);
+  for (std::size_t i = 2; i < items.size(); ++i) rest.push_back(items[i]["key"]);
   std::sort(rest.begin(), rest.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"fraction", "negative", "none"}));
 }

@@ -56,6 +56,19 @@ TEST(KeyTest, EntryKeyIsAlwaysValid) {
   }
 }
 
+TEST(KeyTest, LongRepositoryTextsGiveKeysThatFitAFileNameAndStayApart) {
+  const std::string long_text = "host/" + std::string(400, 'a');
+  const std::string key = entry_key(long_text + "/one");
+  EXPECT_LE(key.size() + std::string(".replaced-").size(), 255u);
+  EXPECT_TRUE(key.starts_with("host_aaaa")) << key;
+  EXPECT_TRUE(is_valid_key(key)) << key;
+  EXPECT_NE(key, entry_key(long_text + "/two"));
+  EXPECT_EQ(key, entry_key(long_text + "/one"));
+  EXPECT_EQ(entry_key("." + long_text).front(), '_');
+  const std::string fits(200, 'b');
+  EXPECT_EQ(entry_key(fits), fits);
+}
+
 TEST(KeyTest, SaveNameTakesTheTailAfterTheLastSlashUnchanged) {
   EXPECT_EQ(save_name("team/tool kit"), "driftwork-tool kit.html");
   EXPECT_EQ(save_name("plain"), "driftwork-plain.html");

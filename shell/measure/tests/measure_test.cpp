@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "keep_measurement.h"
@@ -86,7 +87,7 @@ class MeasureTest : public ::testing::Test {
       std::lock_guard lock(messages_mutex_);
       messages_.push_back(message);
     };
-    return measure(target, send, last_, locate, setup);
+    return measure(target, send, last_, locate, setup, run_);
   }
 
   json record() const { return json::parse(read_file(record_file())); }
@@ -108,6 +109,7 @@ class MeasureTest : public ::testing::Test {
   testing::TempFolder temp_;
   testing::ScopedVariable data_{"XDG_DATA_HOME", (temp_.path() / "data").string()};
   LastState last_;
+  MeasureRun run_;
   std::mutex messages_mutex_;
   std::vector<std::string> messages_;
 };
@@ -325,7 +327,7 @@ TEST_F(MeasureTest, FailuresBeforeTheEngineRuns) {
     error = "The program's resource folder was not found.";
     return std::optional<fs::path>();
   };
-  Reply reply = measure(repository().string(), [](const std::string&) {}, last_, no_resources);
+  Reply reply = measure(repository().string(), [](const std::string&) {}, last_, no_resources, run_);
   EXPECT_EQ(reply.error(), "The program's resource folder was not found.");
 
   write_file(temp_.path() / "blocker", "");
@@ -338,18 +340,24 @@ TEST_F(MeasureTest, FailuresBeforeTheEngineRuns) {
   EXPECT_EQ(error, "No room to work in: Not a directory");
 }
 
-TEST_F(MeasureTest, WorkFoldersStartedInTheSameMillisecondAreApart) {
+TEST_F(MeasureTest, WorkFoldersStartedInTheSameMillisecondAreApartAndGoWithTheirMeasurement) {
   std::string error;
   std::set<fs::path> folders;
   write_file(library() / ".measuring-77-3", "a file in the way");
-  for (int i = 0; i < 4; ++i) {
-    auto folder = make_work_folder(library(), 77, error);
-    ASSERT_TRUE(folder) << error;
-    EXPECT_TRUE(fs::is_directory(*folder));
-    folders.insert(*folder);
+  {
+    std::vector<WorkFolder> held;
+    for (int i = 0; i < 4; ++i) {
+      auto folder = make_work_folder(library(), 77, error);
+      ASSERT_TRUE(folder) << error;
+      EXPECT_TRUE(fs::is_directory(folder->path()));
+      write_file(folder->path() / "code" / "0.json", "{}");
+      folders.insert(folder->path());
+      held.push_back(std::move(*folder));
+    }
   }
   EXPECT_EQ(folders, (std::set<fs::path>{library() / ".measuring-77", library() / ".measuring-77-2",
                                          library() / ".measuring-77-4", library() / ".measuring-77-5"}));
+  EXPECT_EQ(library_names(), std::set<std::string>{".measuring-77-3"});
 }
 
 TEST_F(MeasureTest, AnEngineThatCannotStartOrFailsLeavesNothingBehind) {
@@ -430,7 +438,7 @@ sys.exit(4)
   EXPECT_EQ(messages_.size(), 20u);
 }
 
-TEST_F(MeasureTest, KeepingFailuresAnswerTheBareErrorAndLeaveTheWorkFolder) {
+TEST_F(MeasureTest, KeepingFailuresAnswerTheBareErrorAndLeaveTheLibraryAsItWas) {
   struct Case {
     std::string body;
     std::string part_of_error;
@@ -438,30 +446,110 @@ TEST_F(MeasureTest, KeepingFailuresAnswerTheBareErrorAndLeaveTheWorkFolder) {
   const Case cases[] = {
       {"pass", "No such file or directory"},
       {"keep(b'{\"repo\": \"\\xff\"}')", "is not UTF-8 text"},
-      {"keep('{}'); os.mkdir('meta.json')", "meta.json"},
+      {"keep('{\"repo\":\"me/tool\"}'); os.mkdir('meta.json')", "meta.json"},
   };
   for (const Case& c : cases) {
     fs::remove_all(library());
+    write_file(library() / "me_tool" / "measurement.json", "{}");
     engine(c.body + "\n");
     Reply reply = run(repository().string());
     ASSERT_TRUE(reply.failed()) << c.body;
     EXPECT_NE(reply.error().find(c.part_of_error), std::string::npos) << reply.error();
-    EXPECT_TRUE(has_work_folder()) << c.body;
+    EXPECT_EQ(library_names(), std::set<std::string>{"me_tool"}) << c.body;
+    EXPECT_EQ(read_file(library() / "me_tool" / "measurement.json"), "{}");
     EXPECT_FALSE(last_.get());
   }
 }
 
-TEST_F(MeasureTest, AFailedMoveLeavesTheResultInItsWorkFolderWhereItIsListed) {
+TEST_F(MeasureTest, AFailedMoveAnswersItsErrorAndKeepsNothing) {
   fs::path work = library() / ".measuring-9";
   write_file(work / "measurement.json", R"({"repo":"x","commits":[1]})");
   // An entry folder inside the folder being moved cannot be renamed to.
   Reply reply = keep_measurement(FinishedRun{work, work, 9}, last_);
   EXPECT_EQ(reply.error(), "The measurement could not be kept: Invalid argument");
-  EXPECT_EQ(read_file(work / "meta.json"), R"({"at":9,"commits":1,"repo":"x"})");
   EXPECT_FALSE(last_.get());
-  Reply listed = measurements(last_);
-  ASSERT_EQ(listed.value().size(), 1u);
-  EXPECT_EQ(listed.value()[0]["key"], ".measuring-9");
+  EXPECT_EQ(measurements(last_).value(), json::array());
+}
+
+TEST_F(MeasureTest, ARepositoryTextTooLongForAFileNameIsKeptUnderACutKey) {
+  const std::string repo = "host/" + std::string(300, 'r');
+  engine("keep(" + json(json({{"repo", repo}}).dump()).dump() + ")\n");
+  Reply reply = run(repository().string());
+  ASSERT_FALSE(reply.failed()) << reply.error();
+  ASSERT_EQ(library_names().size(), 2u);
+  const std::string key = read_file(library() / "last");
+  EXPECT_TRUE(key.starts_with("host_rrr")) << key;
+  EXPECT_TRUE(fs::exists(library() / key / "measurement.json"));
+  EXPECT_FALSE(has_work_folder());
+}
+
+// True once the process has ended (a zombie nobody reaps counts as ended), waiting a while for a
+// process that was killed to finish dying.
+bool process_gone(int pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    if (stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A stand-in engine that starts a long-running child holding its output pipes, as the native core
+// does, records both process ids, then does `then`.
+std::string engine_with_child(const std::string& pids_file, const std::string& then) {
+  return "import subprocess\n"
+         "core = subprocess.Popen([sys.executable, '-c', 'import time; time.sleep(600)'])\n"
+         "with open(" + json(pids_file + ".part").dump() + ", 'w') as f:\n"
+         "    f.write('%d %d' % (os.getpid(), core.pid))\n"
+         "os.rename(" + json(pids_file + ".part").dump() + ", " + json(pids_file).dump() + ")\n"
+         "say('[1/5] started 0/1')\n" + then + "\n";
+}
+
+std::vector<int> wait_for_pids(const fs::path& file) {
+  for (int i = 0; i < 6000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::istringstream in(read_file(file));
+  std::vector<int> pids;
+  for (int pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+TEST_F(MeasureTest, AnEngineThatDiesTakesWhatItStartedWithItAndFailsAtOnce) {
+  const fs::path pids = temp_.path() / "pids";
+  engine(engine_with_child(pids.string(), "complain('dying\\n'); os.kill(os.getpid(), 9)"));
+  // The child would keep the output open for ten minutes; the answer must not wait for it.
+  Reply reply = run(repository().string());
+  EXPECT_EQ(reply.error(), "The measurement stopped. The last thing it said: dying");
+  for (int pid : wait_for_pids(pids)) EXPECT_TRUE(process_gone(pid)) << pid;
+  EXPECT_FALSE(has_work_folder());
+}
+
+TEST_F(MeasureTest, CancellingEndsTheEnginesWholeGroupAndLeavesTheLibraryAsItWas) {
+  write_file(library() / "me_tool" / "measurement.json", "{\"repo\":\"me/tool\"}");
+  write_file(library() / "last", "me_tool");
+  const fs::path pids = temp_.path() / "pids";
+  engine(engine_with_child(pids.string(), "keep('{\"repo\":\"me/tool\"}')\ntime.sleep(600)"));
+  std::thread canceller([&] {
+    wait_for_pids(pids);
+    run_.cancel();
+  });
+  Reply reply = run(repository().string());
+  canceller.join();
+  EXPECT_EQ(reply.error(), "Cancelled.");
+  for (int pid : wait_for_pids(pids)) EXPECT_TRUE(process_gone(pid)) << pid;
+  EXPECT_EQ(library_names(), (std::set<std::string>{"me_tool", "last"}));
+  EXPECT_EQ(read_file(library() / "me_tool" / "measurement.json"), "{\"repo\":\"me/tool\"}");
+  EXPECT_EQ(read_file(library() / "last"), "me_tool");
+  EXPECT_FALSE(last_.get());
+
+  // Cancelled before it starts, it runs nothing.
+  fs::remove(pids);
+  MeasureRun cancelled;
+  cancelled.cancel();
+  auto locate = [this](std::string&) { return std::optional<fs::path>(resources()); };
+  EXPECT_EQ(measure(repository().string(), [](const std::string&) {}, last_, locate, cancelled).error(), "Cancelled.");
+  EXPECT_FALSE(fs::exists(pids));
+  EXPECT_EQ(library_names(), (std::set<std::string>{"me_tool", "last"}));
 }
 
 TEST_F(MeasureTest, SeveralMeasurementsAtOnceKeepTheirFoldersAndMessagesApart) {
@@ -475,6 +563,7 @@ keep(json.dumps({'repo': name}))
   std::vector<std::vector<std::string>> seen(kRuns);
   std::vector<Reply> replies(kRuns, Reply::ok());
   std::vector<LastState> lasts(kRuns);
+  std::vector<MeasureRun> runs(kRuns);
   std::vector<std::thread> threads;
   for (int i = 0; i < kRuns; ++i) {
     fs::path folder = temp_.path() / ("repo" + std::to_string(i));
@@ -482,7 +571,7 @@ keep(json.dumps({'repo': name}))
     threads.emplace_back([&, i, folder] {
       auto locate = [this](std::string&) { return std::optional<fs::path>(resources()); };
       replies[i] = measure(folder.string(), [&seen, i](const std::string& m) { seen[i].push_back(m); },
-                           lasts[i], locate);
+                           lasts[i], locate, runs[i]);
     });
   }
   for (auto& thread : threads) thread.join();

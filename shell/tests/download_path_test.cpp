@@ -1,0 +1,42 @@
+#include "window/download_path.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DownloadPath, NamesFromThePageStayInsideTheFolder) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"driftwork-maw.mp4", "driftwork-maw.mp4"},
+      {"../../.bashrc", "download.bashrc"},
+      {"/etc/passwd", "passwd"},
+      {"a\\b.webm", "b.webm"},
+      {"", "download"},
+      {"..", "download"},
+      {"line\nbreak.mp4", "linebreak.mp4"},
+  };
+  for (const auto& [suggested, safe] : cases) EXPECT_EQ(safe_download_name(suggested), safe) << suggested;
+}
+
+TEST(DownloadPath, AnExistingFileIsNeverTheDestination) {
+  const fs::path folder = fs::temp_directory_path() / ("dw-downloads-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  EXPECT_EQ(free_download_path(folder, "driftwork-maw.mp4"), folder / "driftwork-maw.mp4");
+  std::ofstream(folder / "driftwork-maw.mp4") << "first";
+  EXPECT_EQ(free_download_path(folder, "driftwork-maw.mp4"), folder / "driftwork-maw (1).mp4");
+  std::ofstream(folder / "driftwork-maw (1).mp4") << "second";
+  EXPECT_EQ(free_download_path(folder, "driftwork-maw.mp4"), folder / "driftwork-maw (2).mp4");
+  std::ofstream(folder / "notes") << "x";
+  EXPECT_EQ(free_download_path(folder, "notes"), folder / "notes (1)");
+  fs::create_symlink(folder / "nowhere", folder / "dangling.mp4");
+  EXPECT_EQ(free_download_path(folder, "dangling.mp4"), folder / "dangling (1).mp4");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,24 @@
+// What the update service is built from: where it asks, which key it trusts, how it installs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "http_fetch.h"
+
+namespace dw {
+
+struct UpdateSettings {
+  std::string current_version;  // this program's own version
+  std::string endpoint;         // the release manifest's address
+  std::string public_key;       // base64 of the minisign public key text
+  std::string target;           // the manifest's platform key for this build
+  FetchLimits limits;
+  // The privileged package installer; the package's path is added as the last argument.
+  std::vector<std::string> installer;
+};
+
+// The built-in settings: HTTPS on the product site, the build's key, the system's privilege prompt.
+UpdateSettings default_update_settings();
+
+}  // namespace dw

@@ -1,0 +1,107 @@
+// Recording and export in chromium: the file's name and type, the legend on the composed frames, and an
+// export with exactly one frame per 1/60 s of scene time.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { BufferSource, Input, ALL_FORMATS } from 'mediabunny';
+import type { Page } from 'playwright-core';
+import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import type { ChangeEntry } from '../../data/document/types.ts';
+import { openDocument, slide, smallDocument } from './panels-fixture.ts';
+import { useServedSite } from './site-server.ts';
+
+const web = useServedSite();
+
+const recTitle = (page: Page) => page.waitForFunction(() => document.getElementById('rec')!.title !== '');
+
+/** Pixels of text (ink or ink-2 in the light theme) inside a box of the recording canvas, in page pixels. */
+/** Negative x and y count from the right and bottom edges. */
+const inkIn = (page: Page, box: [number, number, number, number]) => page.evaluate(([bx, by, w, h]) => {
+  const canvas = [...document.querySelectorAll('canvas[aria-hidden]')].at(-1) as HTMLCanvasElement;
+  const cv = document.getElementById('cv')!;
+  const r = canvas.width / parseFloat(cv.style.width);
+  const x = bx < 0 ? parseFloat(cv.style.width) + bx : bx;
+  const y = by < 0 ? parseFloat(cv.style.height) + by : by;
+  const data = canvas.getContext('2d')!.getImageData(x * r, y * r, w * r, h * r).data;
+  let dark = 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 420) dark += 1;
+  return dark;
+}, box);
+
+async function framesOf(file: Buffer): Promise<{ packets: number; seconds: number; width: number }> {
+  const input = new Input({ source: new BufferSource(file), formats: ALL_FORMATS });
+  const track = (await input.getPrimaryVideoTrack())!;
+  const stats = await track.computePacketStats();
+  return { packets: stats.packetCount, seconds: await input.computeDuration(), width: track.displayWidth };
+}
+
+test('a short recording downloads as driftwork-{slug} with the legend drawn on its frames', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, smallDocument(), { width: 1440, height: 900, shut: true });
+  await recTitle(page);
+  const title = await page.getAttribute('#rec', 'title');
+  const ext = /\.(mp4|webm) file/.exec(title ?? '')?.[1];
+  assert.ok(ext, title ?? '');
+  await page.click('#rec');
+  await page.waitForFunction(() => document.querySelector('canvas[aria-hidden]') !== null);
+  await page.waitForTimeout(600);
+  const shot = await page.evaluate(() => ([...document.querySelectorAll('canvas[aria-hidden]')].at(-1) as HTMLCanvasElement).toDataURL('image/png'));
+  writeFileSync('/tmp/dw-recording-frame.png', Buffer.from(shot.split(',')[1], 'base64'));
+  // Title block top left, key block bottom right: text where the scene itself has none.
+  assert.ok(await inkIn(page, [24, 24, 120, 40]) > 40, 'the repository and its window are written top left');
+  assert.ok(await inkIn(page, [-24 - 300, -24 - 62, 300, 64]) > 40, 'the key to the channels bottom right');
+  await page.waitForTimeout(900);
+  const downloading = page.waitForEvent('download');
+  await page.click('#rec');
+  const download = await downloading;
+  assert.equal(download.suggestedFilename(), `driftwork-small.${ext}`);
+  const file = readFileSync((await download.path())!);
+  assert.ok(file.length > 1000, `${file.length} bytes`);
+  const seen = await framesOf(file);
+  assert.ok(seen.packets > 0 && seen.width > 0, JSON.stringify(seen));
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
+  const status = await page.evaluate(() => ({ text: document.getElementById('statusline')!.textContent, shout: document.getElementById('statusline')!.className }));
+  assert.match(status.text!, new RegExp(`^Saved driftwork-small\\.${ext} · video/${ext} · \\d+\\.\\d s · \\d+\\.\\d MB$`));
+  assert.equal(status.shout, 'shout');
+  assert.equal(await page.textContent('#reclabel'), 'Record');
+  await ctx.close();
+});
+
+test('the export writes one frame per 1/60 s of scene time and leaves the scene where it was', async () => {
+  const units = [{ id: 'src/a.rs', area: 'core' }, { id: 'docs/b.md', area: 'docs' }];
+  const specs: CommitSpec[] = Array.from({ length: 4 }, (_, n) => ({ changes: [[n % 2, 5 + n, 1, 10 + n] as ChangeEntry] }));
+  const doc = makeDocument(units, specs, { repo: 'example/tiny' });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width: 960, height: 600, shut: true });
+  await recTitle(page);
+  assert.equal(await page.isHidden('#export'), false, 'chromium encodes, so the export is offered');
+  await page.click('#play');
+  await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { setK(k: number): void } } }).driftwork.scene.setK(2));
+  // At speed 5 a commit lasts 280 ms: the 17th frame of 1/60 s passes it. Four commits and a second's hold.
+  await slide(page, 'speed', 5);
+  const downloading = page.waitForEvent('download');
+  await page.click('#export');
+  assert.equal(await page.textContent('#export'), 'Cancel export');
+  const download = await downloading;
+  const seen = await framesOf(readFileSync((await download.path())!));
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
+  const said = await page.textContent('#statusline');
+  assert.equal(seen.packets, 17 * 4 + 60, `${said}; ${JSON.stringify(seen)}`);
+  assert.ok(Math.abs(seen.seconds - (17 * 4 + 60) / 60) < 0.02, `${seen.seconds} s`);
+  assert.match(download.suggestedFilename(), /^driftwork-tiny\.(mp4|webm)$/);
+  const after = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { state: { k: number; playing: boolean } } } } }).driftwork.scene.core.state);
+  assert.equal(after.k, 2);
+  assert.equal(after.playing, false);
+  assert.equal(await page.textContent('#export'), 'Export');
+  await ctx.close();
+});
+
+test('an export can be cancelled', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, smallDocument(), { width: 800, height: 600, shut: true });
+  await recTitle(page);
+  await page.click('#export');
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Exporting'));
+  await page.click('#export');
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent === 'Export cancelled.');
+  assert.equal(await page.textContent('#export'), 'Export');
+  assert.equal(await page.isDisabled('#rec'), false);
+  await ctx.close();
+});

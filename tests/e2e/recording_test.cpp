@@ -1,0 +1,94 @@
+// Recording in the real program: the webview's encoder writes a video that plays, and the shell saves it
+// into the user's download folder without replacing a file already there.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+#include "program_harness.h"
+
+namespace dw::e2e {
+namespace {
+
+using nlohmann::json;
+
+std::string run(const std::string& command) {
+  std::array<char, 4096> buffer{};
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+  return out;
+}
+
+json open_start_page() {
+  load("driftwork://app/");
+  page("localStorage.setItem('dw-intro-seen', '1');");
+  load("driftwork://app/");
+  return page(R"JS(
+    for (let i = 0; i < 200 && !document.getElementById('rec').title; i++) await new Promise((r) => setTimeout(r, 50));
+    const rec = document.getElementById('rec');
+    return { title: rec.title, disabled: rec.disabled, exportShown: !document.getElementById('export').hidden,
+             slug: document.getElementById('stage').dataset.slug };
+  )JS");
+}
+
+// Records for `seconds` and answers the status line once the shell has named the saved file.
+json record(double seconds) {
+  return page(R"JS(
+    const rec = document.getElementById('rec');
+    const line = document.getElementById('statusline');
+    const before = line.textContent;
+    rec.click();
+    await new Promise((r) => setTimeout(r, )JS" + std::to_string(int(seconds * 1000)) + R"JS());
+    const label = document.getElementById('reclabel').textContent;
+    rec.click();
+    for (let i = 0; i < 400 && !(line.textContent.startsWith('Saved /') && line.textContent !== before); i++) await new Promise((r) => setTimeout(r, 50));
+    return { label, status: line.textContent, shout: line.classList.contains('shout'),
+             after: document.getElementById('reclabel').textContent };
+  )JS");
+}
+
+TEST(Recording, RecordsAPlayableVideoIntoTheDownloadFolderWithoutReplacingOne) {
+  const json setup = open_start_page();
+  ASSERT_EQ(setup["disabled"], false) << setup;
+  EXPECT_NE(setup["title"].get<std::string>().find(".mp4 file"), std::string::npos) << setup;
+  EXPECT_EQ(setup["exportShown"], true) << "the webview encodes, so the export is offered: " << setup;
+
+  const fs::path folder = harness().home / "Downloads";
+  const std::string slug = setup["slug"];
+  const json first = record(3);
+  // The clock ticks every 250 ms; a loaded machine may delay a tick, never the format.
+  EXPECT_TRUE(std::regex_match(first["label"].get<std::string>(), std::regex("0:0[123]"))) << first;
+  EXPECT_EQ(first["after"], "Record") << first;
+  EXPECT_EQ(first["shout"], true) << first;
+  const fs::path saved = folder / ("driftwork-" + slug + ".mp4");
+  ASSERT_TRUE(fs::exists(saved)) << first;
+  EXPECT_TRUE(std::regex_search(first["status"].get<std::string>(),
+                                std::regex("^Saved " + saved.string() + R"( · video/mp4 · \d+\.\d s · \d+\.\d MB$)")))
+      << first;
+
+  // gst-discoverer reads the file as a player would: its length and frame size.
+  const std::string info = run("gst-discoverer-1.0 '" + saved.string() + "' 2>&1");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Duration: 0:00:0(\d)\.(\d))"))) << info;
+  const double duration = std::stoi(m[1]) + std::stoi(m[2]) / 10.0;
+  EXPECT_GE(duration, 1.5) << info;
+  EXPECT_LE(duration, 4.0) << info;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Width: (\d+))"))) << info;
+  EXPECT_GT(std::stoi(m[1]), 0);
+  EXPECT_LE(std::stoi(m[1]), 1440);
+  EXPECT_NE(info.find("H.264"), std::string::npos) << info;
+
+  const auto size_before = fs::file_size(saved);
+  const json second = record(1.5);
+  const fs::path numbered = folder / ("driftwork-" + slug + " (1).mp4");
+  EXPECT_TRUE(fs::exists(numbered)) << second;
+  EXPECT_NE(second["status"].get<std::string>().find(numbered.string()), std::string::npos) << second;
+  EXPECT_EQ(fs::file_size(saved), size_before) << "the first recording is left as it was";
+}
+
+}  // namespace
+}  // namespace dw::e2e
