@@ -47,6 +47,13 @@ test('a click on a trail right of its head pins it, and the card covers neither 
       const head = await headOf(page, unit);
       const inCard = (x: number, y: number) => x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
       assert.ok(c.shown && !inCard(at.x, at.y), `unit ${unit}: the card leaves the pointer uncovered`);
+      // Partner ids are cut with an ellipsis: the id's own span, not the row, is the one that clips.
+      const ids = await page.evaluate(() => [...document.querySelectorAll('#held-nums .partners dd > span')].map((row) => {
+        const id = getComputedStyle(row.firstElementChild!);
+        return { row: getComputedStyle(row).display, id: id.display, cut: id.textOverflow, clip: id.overflow };
+      }));
+      assert.ok(ids.length > 0, 'the trail has partners');
+      for (const p of ids) assert.deepEqual(p, { row: 'flex', id: 'block', cut: 'ellipsis', clip: 'hidden' });
       assert.ok(!inCard(head.x + stage.left, head.y + stage.top), `unit ${unit}: and the head`);
       await page.mouse.down();
       await page.mouse.up();
