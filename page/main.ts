@@ -27,9 +27,11 @@ import { wireListHover } from './lib/panels-hover.ts';
 import { setupPanel } from './lib/panels.ts';
 import { footerParts, pause, showPosition, wirePlayback } from './lib/playback.ts';
 import { buildReadouts, moveNowMarkers } from './lib/readouts/index.ts';
+import { paintFill, wireFill } from './lib/range-fill.ts';
 import { buildStrip } from './lib/strip.ts';
 import { wireThemeToggle } from './lib/theme.ts';
-import { renderUnits, scrollToHot } from './lib/units-list.ts';
+import { hotScroller, renderStats, renderUnitsList } from './lib/units-list.ts';
+import { whenShown } from './lib/when-shown.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
@@ -120,8 +122,12 @@ async function start(): Promise<void> {
   byId('stripholder').append(strip.el);
   const lists = { list: byId('files'), stats: byId('stats') };
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const scrollSoon = hotScroller(lists.list, reducedMotion);
+  // The Units list, the costliest to redraw, is redrawn while on show, and from the latest position when it shows.
+  const showUnits = whenShown(lists.list);
   steps.push(
-    (_, view) => renderUnits(lists, view, doc),
+    (_, view) => showUnits(() => renderUnitsList(lists.list, view, doc)),
+    (_, view) => renderStats(lists.stats, view, doc),
     (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
@@ -129,12 +135,15 @@ async function start(): Promise<void> {
   steps.push(
     (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
-    () => scrollToHot(lists.list, reducedMotion),
+    () => paintFill(footer.scrub),
+    () => scrollSoon(),
   );
   scene.start();
   byId<HTMLInputElement>('scrub').max = String(scene.N);
 
   wirePlayback(footer, scene);
+  wireFill(footer.scrub);
+  wireFill(footer.speed);
   wireKeys(window, scene, { play: footer.play, step: footer.step });
   for (const side of ['left', 'right'] as const) setupPanel(byId(side), side, localStorage, innerWidth);
   wireListHover({ units: lists.list, log: byId('log') }, scene, (unit) => folds.current().orbitOf[unit] ?? null);
@@ -144,7 +153,7 @@ async function start(): Promise<void> {
   wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
-  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => scene.refreshTheme());
+  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => { scene.refreshTheme(); strip.refreshTheme(); });
   void wireCapture(
     { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
       commitN: footer.commitN, statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },

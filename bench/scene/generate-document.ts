@@ -5,7 +5,8 @@ import { seededRandom } from '../../viewer/scene/random.ts';
 
 const AREAS: [name: string, share: number, folder: string][] = [['core', 0.6, 'src'], ['tests', 0.2, 'tests'], ['docs', 0.1, 'docs'], ['tooling', 0.1, 'ci']];
 
-export function generateDocument(commitCount: number, unitCount = 100, seed = 304891): MeasurementDocument {
+/** meanMinutes sets the average time between commits, so that a window may span days or years. */
+export function generateDocument(commitCount: number, unitCount = 100, seed = 304891, meanMinutes = 45): MeasurementDocument {
   const rand = seededRandom(seed);
   const pick = (n: number) => Math.floor(rand() * n);
   const units: Unit[] = [];
@@ -18,7 +19,7 @@ export function generateDocument(commitCount: number, unitCount = 100, seed = 30
   const complexity: ComplexityChange[] = [];
   let time = Date.UTC(2023, 0, 2, 9, 0);
   for (let c = 0; c < commitCount; c++) {
-    time += Math.round((-Math.log(1 - rand()) * 45 + 1) * 60000);
+    time += Math.round((-Math.log(1 - rand()) * meanMinutes + 1) * 60000);
     const touched = new Set<number>();
     const count = c < units.length ? 1 : 1 + pick(5);
     if (c < units.length) touched.add(c); // every unit appears early, in order

@@ -1,7 +1,7 @@
 // The view the page's lists are computed on at each cursor move. With folder orbits the lists speak of files,
 // so the view comes from the full document rather than from the scene's folded report.
 import { complexityAt, type Commit, type ComplexityAt, type NormalisedDocument } from '../../data/document/index.ts';
-import { aliveAt, type AliveInfo, type CommitReport, type Scene } from '../../viewer/index.ts';
+import { AliveTracker, type AliveInfo, type CommitReport, type Scene } from '../../viewer/index.ts';
 
 export interface CommitView {
   k: number;
@@ -10,13 +10,20 @@ export interface CommitView {
   cx: (unit: number) => ComplexityAt | null;
 }
 
+const trackers = new WeakMap<NormalisedDocument, AliveTracker>();
+const trackerOf = (doc: NormalisedDocument) => {
+  let tracker = trackers.get(doc);
+  if (!tracker) trackers.set(doc, (tracker = new AliveTracker(doc.commits, doc.units.length)));
+  return tracker;
+};
+
 export function commitView(report: CommitReport, doc: NormalisedDocument, folded: boolean, scene: Pick<Scene, 'cxOf'>): CommitView {
   const { k } = report;
   if (!folded) return { k, commit: report.commit, alive: report.alive, cx: (unit) => scene.cxOf(unit) };
   return {
     k,
     commit: k > 0 ? doc.commits[k - 1] ?? null : null,
-    alive: aliveAt(doc.commits, k, doc.units.length),
+    alive: trackerOf(doc).at(k),
     cx: (unit) => complexityAt(doc, k, unit),
   };
 }

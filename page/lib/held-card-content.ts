@@ -14,7 +14,7 @@ export interface CardContent {
   note: string;
   action: CardAction | null;
   rows: [term: string, value: string][];
-  partners: { id: string; times: number }[];
+  partners: HoldReport['partners'];
 }
 
 /** Everything that changes the card's drawn content. */
@@ -102,6 +102,8 @@ export function renderCard(parts: CardParts, content: CardContent): void {
     for (const p of content.partners) {
       const line = list.appendChild(doc.createElement('span'));
       line.appendChild(doc.createElement('span')).textContent = p.id;
+      // A folder split across areas: the same id names this orbit or another partner, and the area tells them apart.
+      if (p.shared) line.appendChild(doc.createElement('small')).textContent = p.area;
       const times = line.appendChild(doc.createElement('b'));
       times.className = 'num';
       times.textContent = `${p.times}×`;

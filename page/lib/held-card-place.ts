@@ -1,4 +1,5 @@
-// Where the held card goes: beside the trail's head, between the panels, steady while the head circles nearby.
+// Where the held card goes: beside the trail's head, between the panels, steady while the head circles nearby,
+// and never over the pointer or the head.
 export const CARD_MARGIN = 12;
 /** A head that stays this close to where the card was placed from leaves the card where it is. */
 export const ANCHOR_SLACK = 24;
@@ -28,15 +29,65 @@ export interface Room {
   height: number;
 }
 
-export function cardPosition(anchor: Anchor, room: Room, card: { width: number; height: number }): { x: number; y: number } {
-  const x = Math.min(Math.max(room.left + CARD_MARGIN, anchor.x + CARD_MARGIN), room.right - card.width - CARD_MARGIN);
-  const y = Math.min(Math.max(CARD_MARGIN, anchor.y - card.height / 2), room.height - card.height - CARD_MARGIN);
+/** Which side of the trail's head the card stands on. */
+export type Side = 'right' | 'left' | 'above' | 'below';
+const SIDES: Side[] = ['right', 'left', 'above', 'below'];
+
+export interface Point {
+  x: number;
+  y: number;
+}
+
+export function cardPosition(
+  anchor: Anchor, room: Room, card: { width: number; height: number }, side: Side = 'right',
+): { x: number; y: number } {
+  const m = CARD_MARGIN;
+  const wanted = {
+    right: { x: anchor.x + m, y: anchor.y - card.height / 2 },
+    left: { x: anchor.x - m - card.width, y: anchor.y - card.height / 2 },
+    above: { x: anchor.x - card.width / 2, y: anchor.y - m - card.height },
+    below: { x: anchor.x - card.width / 2, y: anchor.y + m },
+  }[side];
+  const x = Math.min(Math.max(room.left + m, wanted.x), room.right - card.width - m);
+  const y = Math.min(Math.max(m, wanted.y), room.height - card.height - m);
   return { x: Math.round(x), y: Math.round(y) };
 }
 
-/** The card's box widened towards the trail, so that the pointer can travel to the card without losing it. */
-export function pinZone(card: Box): Box {
-  return { left: card.left - 48, right: card.right + 12, top: card.top - 24, bottom: card.bottom + 24 };
+/**
+ * The card's box widened towards the trail, so that the pointer can travel to the card without losing it,
+ * but never up to the head: a pointer beside the head on the far side from the card is on the trail, not on its way.
+ */
+export function pinZone(card: Box, side: Side = 'right', head: Point | null = null): Box {
+  const toward = 48;
+  const zone = {
+    left: card.left - (side === 'right' ? toward : side === 'left' ? 12 : 24),
+    right: card.right + (side === 'left' ? toward : side === 'right' ? 12 : 24),
+    top: card.top - (side === 'below' ? toward : 24),
+    bottom: card.bottom + (side === 'above' ? toward : 24),
+  };
+  if (head === null) return zone;
+  if (side === 'right') zone.left = Math.max(zone.left, Math.min(card.left, head.x + 1));
+  if (side === 'left') zone.right = Math.min(zone.right, Math.max(card.right, head.x - 1));
+  if (side === 'below') zone.top = Math.max(zone.top, Math.min(card.top, head.y + 1));
+  if (side === 'above') zone.bottom = Math.min(zone.bottom, Math.max(card.bottom, head.y - 1));
+  return zone;
+}
+
+/**
+ * The first side, right, left, above or below, where neither the card nor its pin zone covers the pointer
+ * and the card leaves the head uncovered: a pointer resting on the trail must reach the trail, not the card,
+ * or its click pins nothing. When no side keeps both clear, the first that keeps the pointer off the card.
+ */
+export function chooseSide(
+  anchor: Anchor, room: Room, card: { width: number; height: number }, pointer: Point | null, head: Point,
+): Side {
+  const boxOf = (side: Side): Box => {
+    const at = cardPosition(anchor, room, card, side);
+    return { left: at.x, top: at.y, right: at.x + card.width, bottom: at.y + card.height };
+  };
+  const clearOf = (box: Box, p: Point | null) => p === null || !inBox(box, p.x, p.y);
+  const fine = SIDES.find((side) => clearOf(pinZone(boxOf(side), side, anchor), pointer) && clearOf(boxOf(side), head));
+  return fine ?? SIDES.find((side) => clearOf(boxOf(side), pointer)) ?? 'right';
 }
 
 export const inBox = (box: Box, x: number, y: number) => x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;

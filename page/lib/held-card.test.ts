@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { HoldReport } from '../../viewer/scene/core.ts';
 import { cardContent } from './held-card-content.ts';
-import { cardPosition, nextAnchor, pinZone } from './held-card-place.ts';
+import { cardPosition, chooseSide, inBox, nextAnchor, pinZone, type Side } from './held-card-place.ts';
 
 const report = (over: Partial<HoldReport> = {}): HoldReport => ({
   unit: 3, pinned: false, id: 'src/lib.rs', area: 'core', lines: 1234, rate: 0.35, rework: 0.125,
@@ -47,4 +47,35 @@ test('the card keeps its place while the head stays within 24 px, and stays betw
   ];
   for (const [x, y, want] of cases) assert.deepEqual(cardPosition({ unit: 0, x, y }, room, card), want, `${x},${y}`);
   assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }), { left: 52, right: 380, top: 26, bottom: 274 });
+});
+
+test('the card takes the first side where it and its zone leave the pointer and the head uncovered', () => {
+  const card = { width: 268, height: 330 };
+  const room = { left: 0, right: 1440, height: 820 };
+  const head = { unit: 0, x: 600, y: 400 };
+  const cases: [pointer: { x: number; y: number } | null, want: Side][] = [
+    [null, 'right'],
+    [{ x: 560, y: 420 }, 'right'], // left of the head
+    [{ x: 620, y: 400 }, 'left'], // just right of the head: under the right-hand card or its zone
+    [{ x: 880, y: 300 }, 'left'], // 280 px right
+    [{ x: 888, y: 560 }, 'left'], // right of the card, inside its zone
+    [{ x: 930, y: 400 }, 'right'], // beyond the zone
+  ];
+  for (const [pointer, want] of cases) {
+    const side = chooseSide(head, room, card, pointer, head);
+    assert.equal(side, want, JSON.stringify(pointer));
+    const at = cardPosition(head, room, card, side);
+    const box = { left: at.x, top: at.y, right: at.x + card.width, bottom: at.y + card.height };
+    assert.ok(!inBox(box, head.x, head.y), 'the head stays uncovered');
+    if (pointer) assert.ok(!inBox(pinZone(box, side, head), pointer.x, pointer.y), 'and the pointer out of the zone');
+  }
+  // Near the right edge the right-hand card is pushed back over the head: it goes to the left.
+  assert.equal(chooseSide({ unit: 0, x: 1300, y: 400 }, room, card, null, { x: 1300, y: 400 }), 'left');
+  // Near the left edge with the pointer just right of the head: neither beside it, so above.
+  const near = { unit: 0, x: 200, y: 400 };
+  assert.equal(chooseSide(near, room, card, { x: 230, y: 410 }, near), 'above');
+  assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }, 'left'), { left: 88, right: 416, top: 26, bottom: 274 });
+  assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }, 'above'), { left: 76, right: 392, top: 26, bottom: 298 });
+  assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }, 'right', { x: 88, y: 150 }), { left: 89, right: 380, top: 26, bottom: 274 },
+    'the zone stops short of the head');
 });

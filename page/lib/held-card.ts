@@ -3,7 +3,9 @@
 import type { HoldReport } from '../../viewer/scene/core.ts';
 import type { Orbit } from '../../viewer/fold/folding-types.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
-import { cardPosition, inBox, nextAnchor, pinZone, roomBetween, type Anchor } from './held-card-place.ts';
+import {
+  cardPosition, chooseSide, inBox, nextAnchor, pinZone, roomBetween, type Anchor, type Point, type Side,
+} from './held-card-place.ts';
 
 export const HIDE_MS = 350;
 
@@ -55,6 +57,9 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
   let anchor: Anchor | null = null;
   let hideTimer: unknown = null;
   let transform = '';
+  let side: Side = 'right';
+  /** The pointer over the stage, in stage pixels; null when it is elsewhere. */
+  let pointer: Point | null = null;
 
   const cancelHide = () => {
     if (hideTimer !== null) cancel(hideTimer);
@@ -69,8 +74,14 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
     card.style.animation = '';
   };
   const place = (report: HoldReport) => {
+    const previous = anchor;
     anchor = nextAnchor(anchor, report.unit, report.x, report.y);
-    const at = cardPosition(anchor, roomBetween(stage, deps.panels), { width: card.offsetWidth, height: card.offsetHeight });
+    const room = roomBetween(stage, deps.panels);
+    const size = { width: card.offsetWidth, height: card.offsetHeight };
+    // The side is chosen where the hold begins, with the pointer on the trail, and kept while the pointer
+    // travels to the card.
+    if (anchor !== previous) side = chooseSide(anchor, room, size, pointer, report);
+    const at = cardPosition(anchor, room, size, side);
     const next = `translate(${at.x}px, ${at.y}px)`;
     if (next !== transform) card.style.transform = transform = next;
   };
@@ -107,8 +118,10 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
   };
 
   const checkZone = (x: number, y: number) => {
-    const box = card.hidden ? null : card.getBoundingClientRect();
-    const inside = box !== null && inBox(pinZone(box), x, y);
+    const s = stage.getBoundingClientRect();
+    const r = card.hidden ? null : card.getBoundingClientRect();
+    const box = r && { left: r.left - s.left, right: r.right - s.left, top: r.top - s.top, bottom: r.bottom - s.top };
+    const inside = box !== null && inBox(pinZone(box, side, anchor), x - s.left, y - s.top);
     if (inside && auto === null && !pinned && candidate !== null) {
       cancelHide();
       auto = candidate;
@@ -118,7 +131,12 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
       scene.pin(null);
     }
   };
-  stage.addEventListener('pointermove', (e) => checkZone(e.clientX, e.clientY));
+  stage.addEventListener('pointermove', (e) => {
+    const box = stage.getBoundingClientRect();
+    pointer = { x: e.clientX - box.left, y: e.clientY - box.top };
+    checkZone(e.clientX, e.clientY);
+  });
+  stage.addEventListener('pointerleave', () => { pointer = null; });
   card.addEventListener('pointerenter', (e) => checkZone(e.clientX, e.clientY));
   card.addEventListener('pointerleave', (e) => checkZone(e.clientX, e.clientY));
 

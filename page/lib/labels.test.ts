@@ -16,9 +16,9 @@ test('number labels', () => {
     [countLabel(1234567), '1,234,567'], [countLabel(172), '172'], [countLabel(0), '0'], [countLabel(1000), '1,000'],
     [plainNumber(13.5), '13.5'], [plainNumber(14), '14'], [plainNumber(0.1 + 0.2), '0.30000000000000004'],
     [oneDecimal(0.15), '0.2'], [oneDecimal(0), '0.0'], [oneDecimal(2.25), '2.3'], [oneDecimal(1.04), '1.0'],
-    [gapLabel(0), '0 min'], [gapLabel(59), '59 min'], [gapLabel(12.5), '13 min'], [gapLabel(59.4), '59 min'],
-    [gapLabel(60), '1.0 h'], [gapLabel(90), '1.5 h'], [gapLabel(99), '1.7 h'], [gapLabel(1439), '24.0 h'],
-    [gapLabel(1440), '1.0 d'], [gapLabel(2880), '2.0 d'], [gapLabel(3456), '2.4 d'],
+    [gapLabel(0), '0\u00a0min'], [gapLabel(59), '59\u00a0min'], [gapLabel(12.5), '13\u00a0min'], [gapLabel(59.4), '59\u00a0min'],
+    [gapLabel(60), '1.0\u00a0h'], [gapLabel(90), '1.5\u00a0h'], [gapLabel(99), '1.7\u00a0h'], [gapLabel(1439), '24.0\u00a0h'],
+    [gapLabel(1440), '1.0\u00a0d'], [gapLabel(2880), '2.0\u00a0d'], [gapLabel(3456), '2.4\u00a0d'],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
 });

@@ -31,9 +31,12 @@ export function oneDecimal(x: number): string {
   return (roundHalfUp(settle(x * 10)) / 10).toFixed(1);
 }
 
+// One formatter for every count: toLocaleString builds a new one at each call, a cost the lists feel.
+const COUNTS = new Intl.NumberFormat('en-US', { maximumFractionDigits: 20 });
+
 /** English thousands separators. */
 export function countLabel(n: number): string {
-  return n.toLocaleString('en-US', { maximumFractionDigits: 20 });
+  return COUNTS.format(n);
 }
 
 /** The shortest decimal text that reads back as the same number. */
@@ -41,9 +44,12 @@ export function plainNumber(n: number): string {
   return String(n);
 }
 
-/** Minutes as "12 min", "3.5 h" or "2.1 d". */
+/** Joins a number to its unit so that a line never breaks between them. */
+export const NBSP = '\u00a0';
+
+/** Minutes as "12 min", "3.5 h" or "2.1 d", the number and unit joined by a no-break space. */
 export function gapLabel(minutes: number): string {
-  if (minutes < 60) return `${roundHalfUp(minutes)} min`;
-  if (minutes < 1440) return `${oneDecimal(minutes / 60)} h`;
-  return `${oneDecimal(minutes / 1440)} d`;
+  if (minutes < 60) return `${roundHalfUp(minutes)}${NBSP}min`;
+  if (minutes < 1440) return `${oneDecimal(minutes / 60)}${NBSP}h`;
+  return `${oneDecimal(minutes / 1440)}${NBSP}d`;
 }

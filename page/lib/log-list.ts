@@ -1,6 +1,7 @@
 // The Log list: the latest 80 commits up to the position, newest first.
 import type { Commit } from '../../data/document/types.ts';
 import { gapLabel } from './labels.ts';
+import { placeChildren } from './place-children.ts';
 
 type Rgb = readonly [number, number, number];
 
@@ -34,15 +35,26 @@ function logRow(doc: Document, c: Commit, i: number, current: boolean, colour: R
   return row;
 }
 
+/** Rows kept between cursor moves: a step forward adds one row at the top and drops one at the bottom. */
+const kept = new WeakMap<HTMLElement, Map<number, HTMLElement>>();
+
 export function renderLog(list: HTMLElement, commits: readonly Commit[], k: number, colour: (c: Commit) => Rgb): void {
   const doc = list.ownerDocument;
-  const rows: HTMLElement[] = [];
-  for (let i = k - 1; i >= Math.max(0, k - LOG_ROWS); i--) rows.push(logRow(doc, commits[i], i, i === k - 1, colour(commits[i])));
-  if (rows.length === 0) {
+  const old = kept.get(list) ?? new Map<number, HTMLElement>();
+  const rows = new Map<number, HTMLElement>();
+  for (let i = k - 1; i >= Math.max(0, k - LOG_ROWS); i--) {
+    const row = old.get(i) ?? logRow(doc, commits[i], i, false, colour(commits[i]));
+    const current = i === k - 1;
+    if (row.classList.contains('cur') !== current) row.classList.toggle('cur', current);
+    rows.set(i, row);
+  }
+  kept.set(list, rows);
+  if (rows.size === 0) {
     const line = doc.createElement('div');
     line.className = 'grp';
     line.textContent = 'No commits yet.';
-    rows.push(line);
+    list.replaceChildren(line);
+    return;
   }
-  list.replaceChildren(...rows);
+  placeChildren(list, [...rows.values()]);
 }

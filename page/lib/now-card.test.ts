@@ -50,12 +50,12 @@ test('since the first commit: counts, standing lines and elapsed time', () => {
   assert.equal(sofar['Commits'], '25 of 25');
   assert.equal(sofar['Units alive'], '4');
   assert.equal(sofar['Lines standing'], String(123 + 43 + 34 + 28));
-  assert.equal(sofarOf(at(1), doc)[1].value, '0.0 h');
+  assert.equal(sofarOf(at(1), doc)[1].value, '0.0\u00a0h');
   const cases: [string, string, string][] = [
-    ['2024-03-05T10:00:00+00:00', '2024-03-05T13:30:00+00:00', '3.5 h'],
-    ['2024-03-05T10:00:00+01:00', '2024-03-06T08:57:00+00:00', '24.0 h'],
-    ['2024-03-05T10:00:00Z', '2024-03-06T10:00:00Z', '1.0 days'],
-    ['2024-03-05T10:00:00Z', '2024-03-15T22:00:00Z', '10.5 days'],
+    ['2024-03-05T10:00:00+00:00', '2024-03-05T13:30:00+00:00', '3.5\u00a0h'],
+    ['2024-03-05T10:00:00+01:00', '2024-03-06T08:57:00+00:00', '24.0\u00a0h'],
+    ['2024-03-05T10:00:00Z', '2024-03-06T10:00:00Z', '1.0\u00a0days'],
+    ['2024-03-05T10:00:00Z', '2024-03-15T22:00:00Z', '10.5\u00a0days'],
   ];
   for (const [from, to, want] of cases) assert.equal(elapsedLabel(from, to), want, `${from} → ${to}`);
 });

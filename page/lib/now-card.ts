@@ -1,7 +1,7 @@
 // The now-card: the last 20 commits up to the position (`recent`) and everything since the first (`sofar`).
 import type { Area, Commit, Unit } from '../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
-import { countLabel, oneDecimal, percentLabel } from './labels.ts';
+import { countLabel, NBSP, oneDecimal, percentLabel } from './labels.ts';
 
 export const RECENT = 20;
 const DAY_MS = 86_400_000;
@@ -70,7 +70,7 @@ export function recentOf(view: NowView, doc: NowDoc): Recent {
 /** Days between two timestamps: below a day in hours, else in days, one decimal each. */
 export function elapsedLabel(from: string, to: string): string {
   const days = (Date.parse(to) - Date.parse(from)) / DAY_MS;
-  return days < 1 ? `${oneDecimal(days * 24)} h` : `${oneDecimal(days)} days`;
+  return days < 1 ? `${oneDecimal(days * 24)}${NBSP}h` : `${oneDecimal(days)}${NBSP}days`;
 }
 
 export function sofarOf(view: NowView, doc: NowDoc): Row[] {

@@ -1,12 +1,16 @@
-// The strip: one bar per commit over the whole window of history, day ticks above, marks that follow the position.
+// The strip: every commit over the whole window of history on one canvas, day ticks above, a mark at the
+// position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../data/document/types.ts';
+import { commitAt, layoutStrip, thinTicks, type StripLayout } from './strip-layout.ts';
 
 type Rgb = readonly [number, number, number];
 
 export interface Strip {
   el: HTMLElement;
-  /** Marks the bars before k as done and the bar of commit k − 1 as now. */
+  /** Marks the commits before k as done and commit k − 1 as now. */
   setK(k: number): void;
+  /** Re-reads the ink colours after a theme change. */
+  refreshTheme(): void;
 }
 
 const day = (c: Commit) => c.t.slice(0, 10);
@@ -18,11 +22,11 @@ export function barHeights(commits: readonly Commit[]): number[] {
   return commits.map((c) => (top === 0 ? 8 : Math.max(8, (changed(c) / top) * 100)));
 }
 
-/** Per cent from the lane's left edge of every commit that opens a new day, after the first. */
-export function dayTicks(commits: readonly Commit[]): { at: number; day: string }[] {
-  const ticks: { at: number; day: string }[] = [];
+/** Every commit after the first that opens a new day, with its place in per cent of the lane. */
+export function dayTicks(commits: readonly Commit[]): { i: number; at: number; day: string }[] {
+  const ticks: { i: number; at: number; day: string }[] = [];
   for (let i = 1; i < commits.length; i++) {
-    if (day(commits[i]) !== day(commits[i - 1])) ticks.push({ at: (i / (commits.length - 1)) * 100, day: day(commits[i]) });
+    if (day(commits[i]) !== day(commits[i - 1])) ticks.push({ i, at: (i / (commits.length - 1)) * 100, day: day(commits[i]) });
   }
   return ticks;
 }
@@ -30,41 +34,107 @@ export function dayTicks(commits: readonly Commit[]): { at: number; day: string 
 export const barTitle = (c: Commit, i: number) =>
   `#${i + 1} · ${day(c)} · +${c.add} −${c.del} · ${c.files} files\n${c.s}`;
 
+const LANE = 9;
+const ROW = 58;
+const HEIGHT = LANE + ROW;
+const OPACITY = { ahead: 0.18, done: 0.85, now: 1 };
+
 export function buildStrip(
   doc: Document, commits: readonly Commit[], colour: (c: Commit) => Rgb, onBar: (k: number) => void,
 ): Strip {
   const wrap = doc.createElement('div');
   wrap.className = 'stripwrap';
-  const lane = wrap.appendChild(doc.createElement('div'));
-  lane.className = 'strip-days';
-  for (const tick of dayTicks(commits)) {
-    const mark = lane.appendChild(doc.createElement('span'));
-    mark.style.left = `${tick.at}%`;
-    mark.title = tick.day;
-  }
-  const row = wrap.appendChild(doc.createElement('div'));
-  row.className = 'strip';
+  const canvas = wrap.appendChild(doc.createElement('canvas'));
+  canvas.className = 'strip';
+  canvas.setAttribute('aria-label', 'Commits over the whole window; click to jump');
+  const ctx = canvas.getContext('2d');
+  const n = commits.length;
   const heights = barHeights(commits);
-  const bars = commits.map((c, i) => {
-    const bar = row.appendChild(doc.createElement('button'));
-    bar.type = 'button';
-    bar.className = 'bar';
-    bar.style.height = `${heights[i]}%`;
-    bar.style.background = `rgb(${colour(c).join(', ')})`;
-    bar.title = barTitle(c, i);
-    bar.addEventListener('click', () => onBar(i + 1));
-    return bar;
-  });
-
+  const fills = commits.map((c) => `rgb(${colour(c).join(', ')})`);
+  const ticks = dayTicks(commits);
+  let layout: StripLayout = layoutStrip(heights, 0);
+  let tickX: number[] = [];
+  let ink = '';
+  let muted = '';
   let c = 0;
+  let hover = -1;
+  let dragging = false;
+  canvas.dataset.k = '0';
+
+  const readInk = () => {
+    const style = getComputedStyle(wrap);
+    ink = style.getPropertyValue('--ink').trim() || '#000';
+    muted = style.getPropertyValue('--muted').trim() || '#888';
+  };
+
+  const draw = () => {
+    if (!ctx || layout.width === 0) return;
+    if (ink === '') readInk();
+    const ratio = canvas.width / layout.width;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.clearRect(0, 0, layout.width, HEIGHT);
+    ctx.fillStyle = muted;
+    for (const x of tickX) ctx.fillRect(x, 2, 1, 7);
+    const now = c > 0 ? layout.columnOf[c - 1] : -1;
+    layout.columns.forEach((col, j) => {
+      const h = (heights[col.lead] / 100) * ROW;
+      ctx.globalAlpha = j === now || j === hover ? OPACITY.now : col.first < c ? OPACITY.done : OPACITY.ahead;
+      ctx.fillStyle = fills[col.lead];
+      ctx.fillRect(col.x, HEIGHT - h, col.w, h);
+    });
+    ctx.globalAlpha = 1;
+    if (now >= 0) {
+      const col = layout.columns[now];
+      const h = (heights[col.lead] / 100) * ROW;
+      ctx.strokeStyle = ink;
+      ctx.lineWidth = 1;
+      ctx.strokeRect(col.x - 1.5, HEIGHT - h - 1.5, col.w + 3, h + 3);
+    }
+    canvas.dataset.mode = layout.bars ? 'bars' : 'columns';
+  };
+
+  const resize = (width: number) => {
+    const ratio = globalThis.devicePixelRatio || 1;
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(HEIGHT * ratio);
+    layout = layoutStrip(heights, width);
+    tickX = thinTicks(ticks.map((t) => ({ x: layout.columns[layout.columnOf[t.i]].x }))).map((t) => t.x);
+    draw();
+  };
+  new ResizeObserver((entries) => resize(entries[entries.length - 1].contentRect.width)).observe(canvas);
+
+  const commitUnder = (e: PointerEvent) => commitAt(e.clientX - canvas.getBoundingClientRect().left, layout.width, n);
+  const jump = (i: number) => { if (i + 1 !== c) onBar(i + 1); };
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.button !== 0 || n === 0) return;
+    dragging = true;
+    canvas.setPointerCapture(e.pointerId);
+    jump(commitUnder(e));
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (n === 0) return;
+    const i = commitUnder(e);
+    canvas.title = barTitle(commits[i], i);
+    if (dragging) jump(i);
+    const column = layout.columnOf[i];
+    if (column !== hover) { hover = column; draw(); }
+  });
+  const release = () => { dragging = false; };
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
+  canvas.addEventListener('pointerleave', () => { if (hover !== -1) { hover = -1; draw(); } });
+
   return {
     el: wrap,
     setK(k) {
       if (k === c) return;
-      for (let i = Math.min(c, k); i < Math.max(c, k); i++) bars[i]?.classList.toggle('done', i < k);
-      bars[c - 1]?.classList.remove('now');
-      bars[k - 1]?.classList.add('now');
       c = k;
+      canvas.dataset.k = String(c);
+      draw();
+    },
+    refreshTheme() {
+      readInk();
+      draw();
     },
   };
 }

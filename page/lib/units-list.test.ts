@@ -41,6 +41,6 @@ test('the log line, with and without a gap', () => {
     { t: '2024-03-05T10:12:00+01:00', changes: [[0, 3, 1, 3]] }, { t: '2024-03-05T10:12:00+01:00', gap: 0 }, { gap: 200 },
   ]).commits;
   assert.equal(logLine(a, 0), '#1 · 2024-03-05 10:12 · 0000000 · 1 files · 1 hunks');
-  assert.equal(logLine(b, 1), '#2 · 2024-03-05 10:12 · 0000001 · 0 files · 0 hunks · +0 min');
-  assert.match(logLine(c, 2), / · \+3\.3 h$/);
+  assert.equal(logLine(b, 1), '#2 · 2024-03-05 10:12 · 0000001 · 0 files · 0 hunks · +0\u00a0min');
+  assert.match(logLine(c, 2), / · \+3\.3\u00a0h$/);
 });

@@ -2,6 +2,7 @@
 import type { Area, Unit } from '../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from './labels.ts';
+import { placeChildren } from './place-children.ts';
 
 /** The full document's units and areas: the list names files even when the scene draws folder orbits. */
 export interface UnitsDoc {
@@ -81,24 +82,40 @@ function groupLine(doc: Document, text: string): HTMLElement {
   return line;
 }
 
-function unitRow(doc: Document, row: UnitRow, color: string): HTMLElement {
+/** A row's element and the parts a cursor move may change. */
+interface RowParts {
+  el: HTMLElement;
+  bar: HTMLElement;
+  cx: HTMLElement;
+  tot: HTMLElement;
+  shown: { hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
+}
+
+function newRow(doc: Document, row: UnitRow): RowParts {
   const el = doc.createElement('div');
-  el.className = row.hot ? 'f hot' : 'f';
   el.dataset.u = String(row.unit);
-  el.style.setProperty('--accent', color);
   const name = el.appendChild(doc.createElement('div'));
   name.className = 'f-name';
   name.appendChild(doc.createElement('span')).textContent = row.id;
   const bar = name.appendChild(doc.createElement('i'));
-  bar.style.width = `${row.bar}%`;
   const cx = el.appendChild(doc.createElement('span'));
-  cx.className = row.cx?.bad ? 'f-cx num bad' : 'f-cx num';
   cx.title = CX_TITLE;
-  cx.textContent = row.cx?.text ?? '';
   const tot = el.appendChild(doc.createElement('span'));
   tot.className = 'f-tot num';
-  tot.textContent = String(row.tot);
-  return el;
+  return { el, bar, cx, tot, shown: { hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
+}
+
+/** Writes only what differs from what the row shows. */
+function updateRow(parts: RowParts, row: UnitRow, color: string): void {
+  const { shown } = parts;
+  const want = { hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
+  if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
+  if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
+  if (want.bad !== shown.bad || parts.cx.className === '') parts.cx.className = want.bad ? 'f-cx num bad' : 'f-cx num';
+  if (want.cx !== shown.cx) parts.cx.textContent = want.cx;
+  if (want.tot !== shown.tot) parts.tot.textContent = want.tot;
+  parts.shown = want;
 }
 
 function statPart(doc: Document, value: string, word: string): HTMLElement {
@@ -108,23 +125,62 @@ function statPart(doc: Document, value: string, word: string): HTMLElement {
   return part;
 }
 
-export function renderUnits(targets: { list: HTMLElement; stats: HTMLElement }, view: CommitView, units: UnitsDoc): void {
-  const doc = targets.list.ownerDocument;
+/** Rows and group lines of each list, kept between cursor moves so that a move only touches what changed. */
+const kept = new WeakMap<HTMLElement, { rows: Map<number, RowParts>; lines: Map<string, HTMLElement> }>();
+
+export function renderUnitsList(list: HTMLElement, view: CommitView, units: UnitsDoc): void {
+  const doc = list.ownerDocument;
   const summary = summariseUnits(view, units);
+  const old = kept.get(list) ?? { rows: new Map(), lines: new Map() };
+  const next = { rows: new Map<number, RowParts>(), lines: new Map<string, HTMLElement>() };
+  const line = (key: string, text: string) => {
+    const el = old.lines.get(key) ?? groupLine(doc, text);
+    if (el.textContent !== text) el.textContent = text;
+    next.lines.set(key, el);
+    return el;
+  };
   const nodes: HTMLElement[] = [];
   for (const group of summary.groups) {
-    nodes.push(groupLine(doc, `${group.label} · ${group.count}`));
-    for (const row of group.rows) nodes.push(unitRow(doc, row, group.color));
-    if (group.more > 0) nodes.push(groupLine(doc, `and ${countLabel(group.more)} more, smaller`));
+    nodes.push(line(`head ${group.label}`, `${group.label} · ${group.count}`));
+    for (const row of group.rows) {
+      const parts = old.rows.get(row.unit) ?? newRow(doc, row);
+      updateRow(parts, row, group.color);
+      next.rows.set(row.unit, parts);
+      nodes.push(parts.el);
+    }
+    if (group.more > 0) nodes.push(line(`more ${group.label}`, `and ${countLabel(group.more)} more, smaller`));
   }
-  // One row per area can be many thousands of rows: appended to a fragment rather than spread into a call.
-  const rows = doc.createDocumentFragment();
-  for (const node of nodes.length > 0 ? nodes : [groupLine(doc, 'No units yet.')]) rows.append(node);
-  targets.list.replaceChildren(rows);
-  targets.stats.replaceChildren(
-    statPart(doc, countLabel(summary.lines), 'lines'), statPart(doc, String(summary.units), 'units'),
-    statPart(doc, String(summary.tests), 'tests'), statPart(doc, String(summary.docs), 'docs'),
-  );
+  if (nodes.length === 0) nodes.push(line('none', 'No units yet.'));
+  kept.set(list, next);
+  placeChildren(list, nodes);
+}
+
+export function renderStats(stats: HTMLElement, view: CommitView, units: UnitsDoc): void {
+  // Lines of the named areas only, as the list's groups count them; every alive unit counts among the units.
+  const named = new Set(units.areas.map((a) => a.name));
+  let lines = 0, tests = 0, docs = 0;
+  for (const [unit, info] of view.alive) {
+    const area = units.units[unit]?.area;
+    if (area !== undefined && named.has(area)) lines += info.tot;
+    if (area === 'tests') tests += 1;
+    if (area === 'docs') docs += 1;
+  }
+  const values = [countLabel(lines), String(view.alive.size), String(tests), String(docs)];
+  const words = ['lines', 'units', 'tests', 'docs'];
+  if (stats.children.length !== values.length) {
+    const doc = stats.ownerDocument;
+    stats.replaceChildren(...values.map((v, i) => statPart(doc, v, words[i])));
+    return;
+  }
+  values.forEach((v, i) => {
+    const b = stats.children[i].firstElementChild!;
+    if (b.textContent !== v) b.textContent = v;
+  });
+}
+
+export function renderUnits(targets: { list: HTMLElement; stats: HTMLElement }, view: CommitView, units: UnitsDoc): void {
+  renderUnitsList(targets.list, view, units);
+  renderStats(targets.stats, view, units);
 }
 
 /** Brings the first row the current commit changed to the middle of the list, when the list is on show. */
@@ -135,4 +191,17 @@ export function scrollToHot(list: HTMLElement, reducedMotion: boolean): void {
   const box = row.getBoundingClientRect();
   const top = list.scrollTop + box.top - list.getBoundingClientRect().top - (list.clientHeight - box.height) / 2;
   list.scrollTo({ top: Math.max(0, top), behavior: reducedMotion ? 'auto' : 'smooth' });
+}
+
+/** scrollToHot once per frame, however many cursor moves the frame saw: scrolling reads the list's layout. */
+export function hotScroller(list: HTMLElement, reducedMotion: boolean): () => void {
+  let pending = false;
+  return () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      scrollToHot(list, reducedMotion);
+    });
+  };
 }

@@ -129,6 +129,12 @@ export async function openDocument(browser: Browser, url: string, doc: Measureme
 
 export const ready = (page: Page) => page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
 
+/** Clicks the strip in the middle of the slice of commit i (from 0) of n. */
+export async function clickStrip(page: Page, i: number, n: number, selector = '#stripholder .strip'): Promise<void> {
+  const box = (await page.locator(selector).boundingBox())!;
+  await page.mouse.click(box.x + ((i + 0.5) / n) * box.width, box.y + box.height - 4);
+}
+
 /** Waits for n animation frames. */
 export const frames = (page: Page, n: number) => page.evaluate((count) => new Promise<void>((done) => {
   const next = (left: number) => (left <= 0 ? done() : requestAnimationFrame(() => next(left - 1)));
@@ -182,7 +188,9 @@ function nearest(px: number, py: number, s: number[]): { d2: number; depth: numb
 const distance2 = (px: number, py: number, s: number[]) => nearest(px, py, s).d2;
 
 /** A point on the unit's trail, on the open stage, where pointing holds it: it is the nearest trail in reach. */
-export async function holdingPointOn(page: Page, unit: number): Promise<{ x: number; y: number }> {
+export async function holdingPointOn(
+  page: Page, unit: number, where?: (x: number, y: number, head: { x: number; y: number }) => boolean,
+): Promise<{ x: number; y: number }> {
   await page.waitForFunction((u) => (globalThis as unknown as { driftwork: { scene: { core: { samples: Map<number, unknown> } } } })
     .driftwork.scene.core.samples.has(u), unit);
   const all = await trails(page);
@@ -191,7 +199,8 @@ export async function holdingPointOn(page: Page, unit: number): Promise<{ x: num
   // The held card opens to the right of the trail's head; a point under it would not reach the stage.
   const head = await page.evaluate((u) => (globalThis as unknown as { driftwork: { scene: { headOf(u: number): { x: number; y: number } | null } } })
     .driftwork.scene.headOf(u), unit);
-  const underCard = (x: number, y: number) => head !== null && x > head.x && x < head.x + 300 && Math.abs(y - head.y) < 160;
+  const underCard = (x: number, y: number) => head !== null && (where ? !where(x, y, head)
+    : x > head.x && x < head.x + 300 && Math.abs(y - head.y) < 160);
   for (let i = 0; i + 5 < own.length; i += 3) {
     for (let f = 0; f < 1; f += 0.25) {
       const x = own[i] + f * (own[i + 3] - own[i]);

@@ -93,6 +93,8 @@ const lists = (page: Page) => page.evaluate(() => {
 
 test('the Units and Log lists at positions 0, 2 and 100', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
+  // The Units list is drawn while on show; the Log list follows even when hidden.
+  await page.click('#right [data-tab="files"]');
   await pauseAt(page, 0);
   let l = await lists(page);
   assert.deepEqual([l.groups, l.rows.length, l.log.length, l.logGroups], [['No units yet.'], 0, 0, ['No commits yet.']]);
@@ -100,7 +102,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
   await slide(page, 'scrub', 2);
   l = await lists(page);
   assert.equal(l.log.length, 2);
-  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0 min$/, 'a gap of 0 reads +0 min');
+  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
   assert.equal(l.log[1].small, '#1 · 2024-03-05 09:00 · 0000000 · 160 files · 160 hunks', 'no gap, no gap part');
   assert.deepEqual(l.log.map((r) => r.cur), [true, false]);
 
@@ -139,6 +141,7 @@ test('the Units list scrolls its first hot row to the middle when it is on show'
   await pauseAt(page, 99);
   await page.click('#right [data-tab="files"]');
   await slide(page, 'scrub', 100);
+  await frames(page, 2); // the scroll waits for the next frame
   const where = await page.evaluate(() => {
     const list = document.getElementById('files')!;
     const row = list.querySelector('.f.hot')!.getBoundingClientRect();
@@ -248,7 +251,8 @@ test('the zone around the card pins the trail while the pointer travels to it, a
   await settleAt(page, 30);
   const first = await hold(page, UNITS);
   let c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  // The zone reaches from the card towards the trail's head, stopping short of it.
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 8 });
   await frames(page, 2);
   const named = small.units.findIndex((u) => u.id === (c.id));
   const s = await sceneState(page);
@@ -268,7 +272,7 @@ test('the zone around the card pins the trail while the pointer travels to it, a
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, at.unit, 'pinned by a click');
   c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 6 });
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 6 });
   await page.mouse.move(at.x - 200, at.y + 200, { steps: 6 });
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, at.unit, 'a pin made by a click is not the zone\'s to release');
@@ -306,7 +310,11 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   await frames(page, 2);
   assert.deepEqual(await note(page), { shown: true, text: '169 orbits for 273 files: 2 of them stand for a folder. Opened alpha/.', foldBack: true });
   assert.ok((await orbitIndex(page, 'src/engine/alpha/a0.rs')) >= 0, 'the folder\'s files are orbits now');
+  // The Units list is drawn when on show: open its tab to read it, then give the stage its room back.
+  await page.click('#right .handle');
+  await page.click('#right [data-tab="files"]');
   assert.equal((await lists(page)).rows.length, 143, 'the lists still speak of files');
+  await page.click('#right .handle');
   assert.equal((await sceneState(page)).pinned, null, 'the refold dropped the pin');
   await page.mouse.move(5, 20);
   await page.waitForFunction(() => document.getElementById('held')!.hidden, null, { timeout: 3000 });
@@ -319,7 +327,7 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   await page.waitForTimeout(1700);
   const gamma = await holdFolder('src/engine/gamma/');
   c = await card(page);
-  await page.mouse.move(c.box.left - 30, (c.box.top + c.box.bottom) / 2, { steps: 8 });
+  await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 8 });
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, gamma.unit, 'the zone pinned the folder');
   await page.click('#held [data-act="open"]');
@@ -330,5 +338,28 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   await page.screenshot({ path: join(SHOTS, 'panels-opened-1440.png') });
   await page.click('#orbit-fold');
   assert.deepEqual(await note(page), initial);
+  await ctx.close();
+});
+
+test('a Units list that was hidden during cursor moves shows the latest position when it comes on show', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
+  const rowsAt = (k: number) => {
+    const perArea = new Map<string, number>();
+    for (const u of aliveAt(big.commits, k).keys()) perArea.set(big.units[u].area, (perArea.get(big.units[u].area) ?? 0) + 1);
+    return [...perArea.values()].reduce((sum, n) => sum + Math.min(150, n), 0);
+  };
+  await pauseAt(page, 2);
+  await slide(page, 'scrub', 100);
+  await page.click('#right [data-tab="files"]');
+  let l = await lists(page);
+  const hot = new Set(big.commits[99].changes.map((c) => c[0]));
+  assert.equal(l.rows.length, rowsAt(100), 'another tab was on show: the list comes up at position 100');
+  assert.ok(l.rows.some((r) => r.hot) && l.rows.filter((r) => r.hot).every((r) => hot.has(r.u)), 'with the rows of commit 100 hot');
+  await page.click('#right .handle');
+  await slide(page, 'scrub', 2);
+  await page.click('#right .handle');
+  l = await lists(page);
+  assert.equal(l.rows.length, rowsAt(2), 'the panel was shut: opening it shows position 2');
+  assert.notEqual(rowsAt(2), rowsAt(100));
   await ctx.close();
 });

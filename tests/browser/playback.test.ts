@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { type Page } from 'playwright-core';
-import { frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { clickStrip, frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -16,15 +16,11 @@ const N = doc.commits.length;
 /** Everything that reads the position, as the page shows it. */
 const readout = (page: Page) => page.evaluate(() => {
   const t = (id: string) => document.getElementById(id)!.textContent;
-  const bars = [...document.querySelectorAll('#stripholder .bar')];
   const sofar = [...document.querySelectorAll('#sofar .m')].map((m) => m.querySelector('.num')!.textContent);
   return {
     play: t('play'), tl: t('tl'), commitN: t('commitN'), dateline: t('dateline'), status: t('statusline'),
     scrub: (document.getElementById('scrub') as HTMLInputElement).value,
-    done: bars.filter((b) => b.classList.contains('done')).length,
-    doneBefore: bars.findIndex((b) => !b.classList.contains('done')),
-    now: bars.findIndex((b) => b.classList.contains('now')),
-    nows: bars.filter((b) => b.classList.contains('now')).length,
+    strip: (document.querySelector('#stripholder .strip') as HTMLElement).dataset.k,
     recent: document.querySelector('#recent .m .num')?.textContent ?? document.querySelector('#recent')!.textContent,
     sofar: sofar[0] ?? '',
     log: [...document.querySelectorAll('#log .c')].map((c) => Number((c as HTMLElement).dataset.c)),
@@ -43,9 +39,7 @@ async function expectAt(page: Page, k: number, note: string) {
   assert.equal(r.scrub, String(k), note);
   assert.equal(r.status, k === N ? 'end of history' : k === 0 ? 'empty repository' : c.s, note);
   assert.equal(r.dateline, k === 0 ? 'Mar 5, 2024' : `Mar 5, 2024 · ${c.t.slice(11, 16)}`, note);
-  assert.equal(r.done, k, `${note}: bars before the position are done`);
-  assert.equal(r.doneBefore, k === N ? -1 : k, note);
-  assert.deepEqual([r.now, r.nows], [k - 1, k === 0 ? 0 : 1], `${note}: the bar of the current commit is now`);
+  assert.equal(r.strip, String(k), `${note}: the strip marks the position`);
   assert.equal(r.recent, k === 0 ? 'Nothing has happened yet.' : String(Math.min(20, k)), note);
   assert.equal(r.sofar, k === 0 ? '' : `${k} of ${N}`, note);
   assert.deepEqual(r.log, Array.from({ length: Math.min(80, k) }, (_, i) => k - 1 - i), note);
@@ -74,7 +68,7 @@ test('every control and key moves the position, and every read-out follows', asy
   await expectAt(page, 0, 'Left arrow stops at 0');
   await slide(page, 'scrub', 25);
   await expectAt(page, 25, 'scrubber');
-  await page.click('#stripholder .bar >> nth=6');
+  await clickStrip(page, 6, N);
   await expectAt(page, 7, 'a bar click');
   await slide(page, 'scrub', 3);
   await expectAt(page, 3, 'back by the scrubber');

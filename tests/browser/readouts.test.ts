@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { ready, sceneState, slide } from './panels-fixture.ts';
+import { clickStrip, ready, sceneState, slide } from './panels-fixture.ts';
 import { COMMITS, readoutsCorpus } from './readouts-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
@@ -48,7 +48,7 @@ test('the Process tab shows the signature with its hour histogram', async () => 
   assert.deepEqual(rows.filter((r) => r.startsWith('#')), ['# Size and reach', '# Rhythm', '# Hour of day', '# Formatting and scatter', '# Commit messages']);
   assert.deepEqual(rows.slice(rows.indexOf('# Hour of day'), rows.indexOf('# Hour of day') + 4),
     ['# Hour of day', 'hours', 'hl num', 'Within 9am–7pm author local time = 100 % [m]']);
-  assert.ok(rows.includes('Median gap between commits = 1 min [m]'));
+  assert.ok(rows.includes('Median gap between commits = 1\u00a0min [m]'));
   const bars = await page.$$eval('#process .hours i', (els) => els.map((b) => Math.round((b.getBoundingClientRect().height / b.parentElement!.getBoundingClientRect().height) * 100)));
   assert.equal(bars.length, 24);
   assert.deepEqual([bars[9], bars[14], bars[0]], [100, 50, 2]);
@@ -129,7 +129,7 @@ test('the now markers follow the cursor: scrubbing, stepping and strip clicks', 
   const next = String((16 / (COMMITS - 1)) * 300);
   await page.waitForFunction((want) => document.getElementById('cc-now')!.getAttribute('x1') === want, next);
   await page.click('#right [data-tab="time"]');
-  await page.locator('.strip .bar').nth(4).click();
+  await clickStrip(page, 4, COMMITS);
   const fifth = String((4 / (COMMITS - 1)) * 300);
   await page.waitForFunction((want) => document.getElementById('over-now')!.getAttribute('x1') === want, fifth);
   await ctx.close();

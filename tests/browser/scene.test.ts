@@ -193,7 +193,10 @@ test('focus, pinning, complexity and colours', async () => {
     assert.deepEqual({ ...last, x: 0, y: 0 }, {
       unit: 0, pinned: true, id: 'src/main.rs', area: 'core', lines: 98, rate: 5 / 20, rework: last!.rework,
       cc: { max: 44, mean: 8, long: 3 }, x: 0, y: 0,
-      partners: [{ id: 'src/parse.rs', times: 2 }, { id: 'src/util.rs', times: 2 }, { id: 'Cargo.toml', times: 1 }, { id: 'tests/parse.rs', times: 1 }],
+      partners: [
+        { id: 'src/parse.rs', area: 'core', shared: false, times: 2 }, { id: 'src/util.rs', area: 'core', shared: false, times: 2 },
+        { id: 'Cargo.toml', area: 'tooling', shared: false, times: 1 }, { id: 'tests/parse.rs', area: 'tests', shared: false, times: 1 },
+      ],
     });
     const head = await page.evaluate(() => window.scene!.headOf(0));
     assert.deepEqual([last!.x, last!.y], [head!.x, head!.y]);

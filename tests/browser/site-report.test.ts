@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium, type Browser } from 'playwright-core';
+import { PRODUCT_SITE } from '../../tools/site/settings.ts';
 import { buildTempSite, startDocumentPath, type BuiltSite } from './site-server.ts';
 
 let site: BuiltSite;
@@ -24,6 +25,12 @@ test('the report template carries script, style and fonts inline and an empty do
   assert.doesNotMatch(html, /<link[^>]+rel="stylesheet"/);
   assert.equal(html.match(/@font-face\{[^}]*src:url\(data:font\/woff2;base64,/g)?.length, 10);
   assert.match(html, /data-slug="" data-producer="local"/);
+  // Opened from disk, a site path would lead to the file system's root: the links go to the product site.
+  const links = [...html.matchAll(/<a class="(mark|card[^"]*)" href="([^"]*)"/g)].map((m) => m[2]);
+  assert.ok(links.length >= 2, 'the mark and the corpus cards');
+  for (const href of links) assert.match(href, new RegExp(`^${PRODUCT_SITE.replace(/\./g, '\\.')}/`), href);
+  const sitePage = readFileSync(join(site.dir, 'index.html'), 'utf8');
+  assert.match(sitePage, /<a class="mark" href="\/"/, 'the site itself keeps its own paths');
 });
 
 test('filled with a document, the report plays in a browser from a file, asking nothing of any server', async () => {

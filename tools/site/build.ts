@@ -51,7 +51,7 @@ export async function buildSite(opt: BuildOptions): Promise<Built> {
     read: readTab(),
     compare: compareTab(start, repos),
     controls: JSON.stringify(controls),
-    corpusFor: (current) => corpusList(repos, start, current),
+    corpusFor: (current, base) => corpusList(repos, start, current, base),
   };
 
   rmSync(out, { recursive: true, force: true });

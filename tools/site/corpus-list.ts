@@ -23,24 +23,25 @@ export function cardFigures(repo: CorpusRepo): string {
     + `${percentLabel(correction.rewrite_rate as number)} later rewritten`;
 }
 
-export const cardHref = (repo: CorpusRepo, start: CorpusRepo): string => (repo === start ? '/' : `/r/${repo.slug}`);
+/** A site path, or with `base` (the product site, for a report opened from disk) a full address. */
+export const cardHref = (repo: CorpusRepo, start: CorpusRepo, base = ''): string => `${base}${repo === start ? '/' : `/r/${repo.slug}`}`;
 
-function card(repo: CorpusRepo, start: CorpusRepo, current: string | null): string {
+function card(repo: CorpusRepo, start: CorpusRepo, current: string | null, base: string): string {
   const on = repo.slug === current ? ' on' : '';
-  return `<a class="card${on}" href="${cardHref(repo, start)}">`
+  return `<a class="card${on}" href="${escapeHtml(cardHref(repo, start, base))}">`
     + `<div class="card-t"><b>${escapeHtml(repo.slug)}</b><span class="badge ${repo.producer}">${repo.producer}</span></div>`
     + `<div class="card-n num">${escapeHtml(cardFigures(repo))}</div></a>`;
 }
 
 /** The list with the card of `current` marked; groups without a repository are left out. */
-export function corpusList(repos: readonly CorpusRepo[], start: CorpusRepo, current: string | null): string {
+export function corpusList(repos: readonly CorpusRepo[], start: CorpusRepo, current: string | null, base = ''): string {
   const parts = [LEAD];
   for (const g of GROUPS) {
     const members = repos.filter((r) => r.producer === g.producer);
     if (members.length === 0) continue;
     parts.push(`<h3>${g.heading}</h3>`);
     if (g.note) parts.push(`<p class="corpus-note">${g.note}</p>`);
-    parts.push(...members.map((r) => card(r, start, current)));
+    parts.push(...members.map((r) => card(r, start, current, base)));
   }
   return `<div id="corpus">${parts.join('\n')}</div>`;
 }

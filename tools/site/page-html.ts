@@ -12,7 +12,8 @@ export interface PageAssets {
   read: string;
   compare: string;
   controls: string;
-  corpusFor: (current: string | null) => string;
+  /** base: prefixed to every link, for a page that is not served by the site. */
+  corpusFor: (current: string | null, base?: string) => string;
 }
 
 export type Linked = { kind: 'site'; scriptHref: string; styleHref: string };
@@ -37,7 +38,10 @@ function shareMeta(route: ViewerRoute): string {
 
 export function renderPage(route: ViewerRoute, assets: PageAssets, form: Linked | Inlined): string {
   const linked = form.kind === 'site';
+  // A report is opened from disk, where site paths lead to the file system's root: it links to the product site.
+  const base = linked ? '' : PRODUCT_SITE;
   return fillTemplate(assets.template, {
+    home: `${base}/`,
     title: escapeHtml(route.title),
     description: escapeAttr(route.description),
     share: linked ? shareMeta(route) : '',
@@ -51,7 +55,7 @@ export function renderPage(route: ViewerRoute, assets: PageAssets, form: Linked 
     compare: assets.compare,
     controls: escapeAttr(assets.controls),
     clone_example: escapeAttr(`${CODE_HOST}/owner/repo`),
-    corpus: assets.corpusFor(route.current),
+    corpus: assets.corpusFor(route.current, base),
     doc: route.doc === null ? '' : scriptJson(route.doc),
     script: linked
       ? `<script type="module" src="${form.scriptHref}"></script>`

@@ -21,14 +21,20 @@ export function hourWidth(count: number, total: number): number {
   return 0.7 + 3.3 * Math.min(1, count / total / 0.2);
 }
 
+/**
+ * Angle of hour h on the ring: 0h on the far side, which the tilted view shows at the top, and the hours running
+ * clockwise as seen on the stage (6h right, 12h near, 18h left), as the page's texts describe the ring.
+ */
+export const hourAngle = (h: number): number => Math.PI / 2 - (h / 24) * 2 * Math.PI;
+
 function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
   const a = point();
   const b = point();
   const { view, theme } = core;
   const total = Math.max(1, core.hours.reduce((s, c) => s + (c || 0), 0));
   for (let h = 0; h < 24; h++) {
-    const start = (h / 24) * 2 * Math.PI - Math.PI / 2;
-    const end = ((h + 0.92) / 24) * 2 * Math.PI - Math.PI / 2;
+    const start = hourAngle(h);
+    const end = hourAngle(h + 0.92);
     const half = hourWidth(core.hours[h] || 0, total) / 2;
     project(view, RING_RADIUS * Math.cos(start), 0, RING_RADIUS * Math.sin(start), a);
     for (let i = 1; i <= 4; i++) {
@@ -41,7 +47,7 @@ function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
   if (view.dist >= 3) return;
   const size = labelSize(10 * view.scale);
   for (const h of [0, 6, 12, 18]) {
-    const angle = (h / 24) * 2 * Math.PI - Math.PI / 2;
+    const angle = hourAngle(h);
     project(view, RING_LABEL_RADIUS * Math.cos(angle), 0, RING_LABEL_RADIUS * Math.sin(angle), a);
     text.label(`${h}h`, a.x, a.y, size, theme.ink, 0.55, 'center', 'middle');
   }

@@ -18,6 +18,8 @@ export interface View {
   dist: number;
   tx: number;
   ty: number;
+  /** Height on the axis that the view is centred on, in scene units: 0 but while following the newest bead. */
+  cy: number;
   cosYaw: number;
   sinYaw: number;
   cosPitch: number;
@@ -45,7 +47,7 @@ export function resetCamera(cam: Camera, width: number, height: number): void {
 }
 
 export const newView = (): View => ({
-  width: 0, height: 0, scale: 0, dist: 1, tx: 0, ty: 0, cosYaw: 1, sinYaw: 0, cosPitch: 1, sinPitch: 0,
+  width: 0, height: 0, scale: 0, dist: 1, tx: 0, ty: 0, cy: 0, cosYaw: 1, sinYaw: 0, cosPitch: 1, sinPitch: 0,
 });
 
 export function updateView(view: View, cam: Camera, width: number, height: number): View {
@@ -66,8 +68,9 @@ export function updateView(view: View, cam: Camera, width: number, height: numbe
 export function project(v: View, x: number, y: number, z: number, out: Projected): Projected {
   const x1 = x * v.cosYaw - z * v.sinYaw;
   const z1 = x * v.sinYaw + z * v.cosYaw;
-  const y2 = y * v.cosPitch + z1 * v.sinPitch;
-  const d = -y * v.sinPitch + z1 * v.cosPitch;
+  const yc = y - v.cy;
+  const y2 = yc * v.cosPitch + z1 * v.sinPitch;
+  const d = -yc * v.sinPitch + z1 * v.cosPitch;
   const f = 900 / Math.max(120, 900 + d * v.scale);
   out.x = v.width / 2 + v.tx + x1 * v.scale * f;
   out.y = v.height / 2 + v.ty - y2 * v.scale * f;

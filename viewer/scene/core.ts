@@ -5,7 +5,9 @@ import type {
 } from '../../data/document/types.ts';
 import type { Rgb } from '../render/renderer.ts';
 import type { AliveInfo } from './alive.ts';
+import { AliveTracker } from './alive-tracker.ts';
 import { newCamera, newView, type Camera, type Projected, type View } from './camera.ts';
+import { newFollow, type Follow } from './follow.ts';
 import { beadColor, kindColours, NEUTRAL, parseHex, type KindColours } from './colour.ts';
 import { BEAD_WIDTH, KNOT_WIDTH, newMarkList, type MarkList } from './marks.ts';
 import type { OrbitState } from './orbit.ts';
@@ -64,7 +66,8 @@ export interface HoldReport {
   cc: { max: number; mean: number; long: number } | null;
   x: number;
   y: number;
-  partners: { id: string; times: number }[];
+  /** area is the partner's area label; shared says its id also names another orbit, in another area. */
+  partners: { id: string; area: string; shared: boolean; times: number }[];
 }
 
 export interface SceneCore {
@@ -89,6 +92,8 @@ export interface SceneCore {
   ticks: DayTick[];
   hours: number[];
   firstTouch: Int32Array;
+  /** The alive map at each cursor position, kept between moves. */
+  aliveTracker: AliveTracker;
   state: SceneState;
   orbits: Map<number, OrbitState>;
   held: number | null;
@@ -96,6 +101,7 @@ export interface SceneCore {
   lastReported: number | null;
   hidden: Set<string>;
   camera: Camera;
+  follow: Follow;
   /** The pointer's last position relative to the stage, or null when it is not over the stage. */
   pointer: { x: number; y: number } | null;
   view: View;
@@ -128,6 +134,7 @@ export function applyDocument(core: SceneCore, doc: SceneDocument): void {
   core.correction = doc.correction;
   core.N = doc.commits.length;
   core.firstTouch = firstTouchOf(doc.commits, doc.units.length);
+  core.aliveTracker = new AliveTracker(doc.commits, doc.units.length);
   core.beadRgb = doc.commits.map((c) => beadColor(core.kinds, c));
   core.beadRx = Float64Array.from(doc.commits, (c) => 1.1 + 0.75 * Math.log2(1 + c.files));
   core.beadRy = Float64Array.from(doc.commits, (c) => 0.9 + Math.log2(1 + c.add + c.del) / 2.6);
@@ -157,6 +164,7 @@ export function createCore(
     lastReported: null,
     hidden: new Set(),
     camera: newCamera(),
+    follow: newFollow(),
     pointer: null,
     view: newView(),
     reducedMotion,

@@ -1,7 +1,6 @@
 // Moving the commit cursor: the alive map, OrbitState births, deaths and revivals, and pulses.
 import { complexityAt } from '../../data/document/complexity.ts';
 import { rewrittenShares } from '../../data/document/rewritten.ts';
-import { aliveAt } from './alive.ts';
 import { areaOfUnit, type SceneCore } from './core.ts';
 import { newOrbitState } from './orbit.ts';
 
@@ -9,7 +8,7 @@ export function moveCursor(core: SceneCore, target: number, now: number): void {
   const { state, orbits } = core;
   const previous = state.k;
   state.k = Math.min(core.N, Math.max(0, Math.round(Number.isFinite(target) ? target : 0)));
-  state.alive = aliveAt(core.commits, state.k, core.units.length);
+  state.alive = core.aliveTracker.at(state.k);
   for (const [u, orbit] of orbits) if (!state.alive.has(u) && orbit.death === null) orbit.death = now;
   for (const u of state.alive.keys()) {
     const orbit = orbits.get(u);

@@ -5,6 +5,7 @@ import { drawBackdrop } from './backdrop.ts';
 import { drawBeads } from './beads.ts';
 import { autoSpin, updateView } from './camera.ts';
 import type { SceneCore } from './core.ts';
+import { followNewest } from './follow.ts';
 import { advanceOrbits, advancePlayback } from './motion.ts';
 import type { PointerLink } from './pointer-link.ts';
 import { drawTrails } from './trails.ts';
@@ -24,6 +25,7 @@ export function frameStep(parts: FrameParts, dt: number, now: number): void {
   updateView(core.view, core.camera, size.width, size.height);
   advanceOrbits(core, dt, now);
   advancePlayback(core, dt, now);
+  followNewest(core, dt);
   gpu.begin(size.width, size.height, size.ratio);
   text.clear(size);
   drawBackdrop(core, gpu, text);

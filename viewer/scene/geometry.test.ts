@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
-import { hourWidth } from './backdrop.ts';
+import { hourAngle, hourWidth } from './backdrop.ts';
 import { defaultPitch, depthAlpha, labelSize, newCamera, newView, project, updateView } from './camera.ts';
 import { fadeOf, newOrbitState, orbitPoint, orbitPoints } from './orbit.ts';
 import { axisOf, axisTime, dayTicks, offsetMinutes, timeOf, timesOf } from './timeline.ts';
@@ -97,6 +97,18 @@ test('day ticks are midnights of the first commit\'s clock', () => {
   assert.equal(month.length, 9, '35 days with a stride of 4');
   assert.deepEqual(month.slice(0, 3).map((t) => t.label), ['Jan 31', 'Feb 4', 'Feb 8']);
   assert.deepEqual(ticks('2024-01-01T00:00:00+01:00', '2024-01-01T00:00:01+01:00').list.map((t) => t.label), ['Jan 1'], 'a midnight at the first commit');
+  // The year joins every label once the window runs into another calendar year of the first commit's clock.
+  const years: [from: string, to: string, first: string, last: string][] = [
+    ['2023-01-02T10:00:00Z', '2023-12-31T10:00:00Z', 'Jan 3', 'Dec 2'],
+    ['2023-12-30T10:00:00Z', '2024-01-02T10:00:00Z', 'Dec 31, 2023', 'Jan 2, 2024'],
+    ['2023-11-05T10:00:00Z', '2024-11-07T10:00:00Z', 'Nov 6, 2023', 'Oct 4, 2024'],
+    ['2023-12-31T20:00:00-05:00', '2023-12-31T23:30:00-05:00', '', ''], // UTC is in 2024 already, the clock is not
+    ['2023-12-31T20:00:00-05:00', '2024-01-01T00:30:00-05:00', 'Jan 1, 2024', 'Jan 1, 2024'],
+  ];
+  for (const [from, to, first, last] of years) {
+    const labels = ticks(from, to).list.map((t) => t.label);
+    assert.deepEqual([labels[0] ?? '', labels.at(-1) ?? ''], [first, last], `${from} to ${to}`);
+  }
 });
 
 test('marks: tail length, thickness, knot and halo radii, hour widths', () => {
@@ -128,4 +140,14 @@ test('stepped orbit points follow the orbit path', () => {
       near(out[j * 3 + 2], p.z, `z ${j}`, 1e-9);
     }
   }
+});
+
+test('the hour ring has 0h at the top of the default view and runs clockwise on the stage', () => {
+  const view = updateView(newView(), newCamera(), 940, 470);
+  const at = (h: number) => project(view, 227 * Math.cos(hourAngle(h)), 0, 227 * Math.sin(hourAngle(h)), { x: 0, y: 0, d: 0 });
+  const [top, right, bottom, left] = [0, 6, 12, 18].map(at);
+  near(top.x, 470, '0h is centred');
+  assert.ok(top.y < bottom.y && top.y < 235 && bottom.y > 235, '0h above the centre, 12h below');
+  assert.ok(right.x > 470 && left.x < 470, '6h right, 18h left');
+  assert.ok(top.d > 0 && bottom.d < 0, '0h on the far side');
 });

@@ -1,6 +1,14 @@
 // Reporting the held unit to the page through onHold.
 import { areaOfUnit, type HoldReport, type Partner, type SceneCore } from './core.ts';
 import { cxOf } from './cursor.ts';
+import { sharedIds } from './orbit-key.ts';
+
+const sharedOf = new WeakMap<readonly { id: string }[], Set<string>>();
+function shared(core: SceneCore): Set<string> {
+  let ids = sharedOf.get(core.units);
+  if (!ids) sharedOf.set(core.units, (ids = sharedIds(core.units)));
+  return ids;
+}
 
 export function holdReport(core: SceneCore, unit: number, partners: readonly Partner[]): HoldReport {
   const alive = core.state.alive.get(unit);
@@ -16,7 +24,10 @@ export function holdReport(core: SceneCore, unit: number, partners: readonly Par
     cc: cxOf(core, unit),
     x: head?.x ?? 0,
     y: head?.y ?? 0,
-    partners: partners.map((p) => ({ id: core.units[p.unit]?.id ?? '', times: p.times })),
+    partners: partners.map((p) => {
+      const id = core.units[p.unit]?.id ?? '';
+      return { id, area: areaOfUnit(core, p.unit)?.label ?? '', shared: shared(core).has(id), times: p.times };
+    }),
   };
 }
 

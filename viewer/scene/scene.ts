@@ -6,6 +6,7 @@ import { defaultPitch, resetCamera, zoomCamera } from './camera.ts';
 import { beadColor } from './colour.ts';
 import { createCore, type SceneCore, type SceneDocument } from './core.ts';
 import { cxOf, moveCursor } from './cursor.ts';
+import { resumeFollow } from './follow.ts';
 import { frameStep } from './frame.ts';
 import { reportHeld } from './held.ts';
 import { beadsOf, knotsOf, type Bead, type Knot } from './marks.ts';
@@ -89,6 +90,7 @@ export function createScene(
     renderer: gpu,
     start() {
       core.camera.pitch = defaultPitch(size.width, size.height);
+      resumeFollow(core.follow);
       move(0);
       if (!started) requestAnimationFrame(frame);
       started = true;
@@ -102,13 +104,17 @@ export function createScene(
     },
     restart() {
       core.orbits.clear();
+      resumeFollow(core.follow);
       move(0);
       core.state.playing = true;
     },
     setSpeed(factor) { core.state.speed = factor; },
     playing: () => core.state.playing,
     zoom(factor) { zoomCamera(core.camera, factor); },
-    reset() { resetCamera(core.camera, size.width, size.height); },
+    reset() {
+      resetCamera(core.camera, size.width, size.height);
+      resumeFollow(core.follow);
+    },
     spin(on) {
       core.camera.spin = on === undefined ? !core.camera.spin : on;
       return core.camera.spin;

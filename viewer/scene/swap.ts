@@ -1,7 +1,8 @@
-// Swapping in a re-folded document: orbits keep their state by id, new ones come out of their old folder.
+// Swapping in a re-folded document: orbits keep their state by area and id, new ones come out of their old folder.
 import { applyDocument, type SceneCore, type SceneDocument } from './core.ts';
 import { moveCursor } from './cursor.ts';
 import type { OrbitState } from './orbit.ts';
+import { orbitKey } from './orbit-key.ts';
 
 export const NEW_FOCUS_MS = 3000;
 
@@ -17,17 +18,17 @@ export interface SwapEffects {
 export function swapDocument(
   core: SceneCore, doc: SceneDocument, mapper: (unit: number) => number | null, fx: SwapEffects,
 ): void {
-  const byId = new Map<string, OrbitState>();
+  const byKey = new Map<string, OrbitState>();
   const byOld = new Map<number, OrbitState>();
   for (const [u, orbit] of core.orbits) {
-    const id = core.units[u]?.id;
-    if (id !== undefined) byId.set(id, orbit);
+    const unit = core.units[u];
+    if (unit !== undefined) byKey.set(orbitKey(unit), orbit);
     byOld.set(u, orbit);
   }
   applyDocument(core, doc);
   core.orbits = new Map();
   doc.units.forEach((unit, u) => {
-    const kept = byId.get(unit.id);
+    const kept = byKey.get(orbitKey(unit));
     if (kept) core.orbits.set(u, kept);
   });
   core.samples.clear();
@@ -43,7 +44,7 @@ export function swapDocument(
   moveCursor(core, core.state.k, fx.now);
   const fresh: number[] = [];
   for (const u of core.state.alive.keys()) {
-    if (byId.has(doc.units[u].id)) continue;
+    if (byKey.has(orbitKey(doc.units[u]))) continue;
     fresh.push(u);
     const old = mapper(u);
     const from = old === null ? undefined : byOld.get(old);

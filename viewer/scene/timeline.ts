@@ -60,7 +60,10 @@ export interface DayTick {
   label: string;
 }
 
-/** At most ten midnights of the first commit's clock between the first and last commits. */
+/**
+ * At most ten midnights of the first commit's clock between the first and last commits. When the window runs
+ * into another calendar year, labels carry the year, so that Nov 6 of one year is not read as Nov 6 of the next.
+ */
 export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: Float64Array): DayTick[] {
   if (commits.length === 0) return [];
   const tz = offsetMinutes(commits[0].t) * 60000;
@@ -69,11 +72,13 @@ export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: 
   // Counted rather than listed: thousands of years between two commits are millions of midnights.
   const days = first <= last ? Math.floor((last - first) / DAY) + 1 : 0;
   const stride = Math.max(1, Math.ceil(days / 10));
+  const years = new Date(times[0] + tz).getUTCFullYear() !== new Date(last).getUTCFullYear();
   const ticks: DayTick[] = [];
   for (let i = 0; i < days; i += stride) {
     const day = first + i * DAY;
     const date = new Date(day);
-    ticks.push({ s: axisTime(day - tz, times, axis), label: `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}` });
+    const label = `${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}`;
+    ticks.push({ s: axisTime(day - tz, times, axis), label: years ? `${label}, ${date.getUTCFullYear()}` : label });
   }
   return ticks;
 }

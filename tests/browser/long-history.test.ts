@@ -1,0 +1,109 @@
+// A 5,000-commit history in the real page: the strip at several widths, the newest bead kept on the stage
+// while playing, and screenshots at four widths in both themes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { commitAt } from '../../page/lib/strip-layout.ts';
+import { LONG_COMMITS, longHistory } from './long-history-fixture.ts';
+import { frames, openDocument, sceneState, slide } from './panels-fixture.ts';
+import { ROOT, useServedSite } from './site-server.ts';
+
+const web = useServedSite();
+const doc = longHistory();
+const SHOTS = join(ROOT, 'build/screenshots');
+
+type Handle = { driftwork: { scene: {
+  setK(k: number): void; setSpeed(f: number): void; playing(): boolean; toggle(): boolean;
+  marksOf(): { beads: { x: number; y: number }[] };
+  core: { view: { cy: number }; state: { k: number } };
+} } };
+
+async function openRight(page: Page) {
+  if (await page.evaluate(() => document.getElementById('right')!.classList.contains('shut'))) await page.click('#right .handle');
+  await page.click('#right [data-tab="time"]');
+}
+
+const stripK = (page: Page) => page.evaluate(() => (document.querySelector('#stripholder .strip') as HTMLElement).dataset.k);
+
+test('a click or a drag anywhere on the strip jumps to the commit under the pointer, at every width', async () => {
+  for (const width of [1440, 1100, 800, 420]) {
+    const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width });
+    await openRight(page);
+    if ((await sceneState(page)).playing) await page.click('#play');
+    const box = (await page.locator('#stripholder .strip').boundingBox())!;
+    assert.ok(box.width > 100 && box.x + box.width <= width, `${width}: the strip is on the page (${box.width} px)`);
+    const want = (f: number) => commitAt(f * box.width, box.width, LONG_COMMITS) + 1;
+    // The commit under the pointer as the page saw the event, to leave out the input's own rounding.
+    await page.evaluate(() => document.querySelector('#stripholder .strip')!.addEventListener('pointerdown', (e) => {
+      const r = (e.target as HTMLElement).getBoundingClientRect();
+      (globalThis as { seen?: number }).seen = (e as PointerEvent).clientX - r.left;
+    }, { capture: true }));
+    for (const f of [0.003, 0.37, 0.5, 0.81, 0.999]) {
+      await page.mouse.click(box.x + f * box.width, box.y + box.height - 3);
+      const k = (await sceneState(page)).k;
+      const x = await page.evaluate(() => (globalThis as { seen?: number }).seen!);
+      assert.ok(Math.abs(x - f * box.width) < 1);
+      assert.equal(k, commitAt(x, box.width, LONG_COMMITS) + 1, `${width}: a click at ${f} of the strip`);
+      assert.equal(await stripK(page), String(k), `${width}: the strip marks it`);
+    }
+    await page.mouse.move(box.x + 0.2 * box.width, box.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 0.4 * box.width, box.y + 20, { steps: 4 });
+    assert.ok(Math.abs((await sceneState(page)).k - want(0.4)) <= 2, `${width}: dragging follows the pointer`);
+    await page.mouse.move(box.x + box.width + 80, box.y + 20, { steps: 2 });
+    assert.equal((await sceneState(page)).k, LONG_COMMITS, `${width}: past the right end is the last commit`);
+    await page.mouse.up();
+    assert.equal((await sceneState(page)).playing, false, 'strip moves pause playback');
+    const mode = await page.evaluate(() => (document.querySelector('#stripholder .strip') as HTMLElement).dataset.mode);
+    assert.equal(mode, 'columns', `${width}: 5,000 commits share pixel columns`);
+    await ctx.close();
+  }
+});
+
+/** The newest bead as drawn in the last frame, and the stage's height. */
+const newest = (page: Page) => page.evaluate(() => {
+  const { scene } = (globalThis as unknown as Handle).driftwork;
+  const beads = scene.marksOf().beads;
+  return { bead: beads[beads.length - 1], k: scene.core.state.k, cy: scene.core.view.cy,
+    height: document.getElementById('stage')!.clientHeight, width: document.getElementById('stage')!.clientWidth };
+});
+
+test('the newest bead stays on the stage while the history plays, and the view slides back on pause', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { reducedMotion: false, shut: true });
+  await page.evaluate(() => {
+    const { scene } = (globalThis as unknown as Handle).driftwork;
+    scene.setSpeed(6);
+    scene.setK(4200);
+  });
+  await page.waitForTimeout(2000);
+  const seen = new Set<number>();
+  for (let i = 0; i < 12; i++) {
+    const at = await newest(page);
+    seen.add(at.k);
+    assert.ok(at.bead.y > 0 && at.bead.y < at.height && at.bead.x > 0 && at.bead.x < at.width,
+      `commit ${at.k}: the newest bead at (${at.bead.x}, ${at.bead.y}) is on the stage`);
+    await page.waitForTimeout(250);
+  }
+  assert.ok(seen.size > 3, 'the history played on');
+  await page.click('#play');
+  await page.waitForFunction(() => (globalThis as unknown as Handle).driftwork.scene.core.view.cy === 0, undefined, { timeout: 60_000 });
+  assert.ok((await newest(page)).bead.y < 0, 'paused, the whole-helix view is back and the top of a tall helix is above the stage');
+  await ctx.close();
+});
+
+test('screenshots of the long history at four widths in both themes', async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  for (const dark of [false, true]) {
+    for (const width of [1440, 1100, 760, 400]) {
+      const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width, height: width < 800 ? 820 : 900, dark });
+      await openRight(page);
+      await slide(page, 'scrub', 3600);
+      await page.evaluate(() => { const { scene } = (globalThis as unknown as Handle).driftwork; if (!scene.playing()) scene.toggle(); });
+      await frames(page, 5);
+      await page.screenshot({ path: join(SHOTS, `long-history-${width}-${dark ? 'dark' : 'light'}.png`) });
+      await ctx.close();
+    }
+  }
+});
