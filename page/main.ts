@@ -7,7 +7,7 @@ import { wireAreaFilter } from './lib/area-filter.ts';
 import { wireCapture } from './lib/capture/controls.ts';
 import { setupCode } from './lib/code/setup.ts';
 import type { Bridge } from './lib/code/source.ts';
-import { fillAreas, paintRamps } from './lib/colour-tab.ts';
+import { complexityRamp, fillAreas, paintRamps } from './lib/colour-tab.ts';
 import { commitView, type CommitStep } from './lib/commit-view.ts';
 import { findBridge } from './lib/desktop/bridge.ts';
 import { setupDesktop } from './lib/desktop/setup.ts';
@@ -157,7 +157,7 @@ async function start(): Promise<void> {
   void wireCapture(
     { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
       commitN: footer.commitN, statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },
-    { doc, slug, scene, ramp: [8, 16, 24, 32, 40].map((cc) => css(complexityColor(cc))),
+    { doc, slug, scene, ramp: complexityRamp((cc) => css(complexityColor(cc))),
       restoreStatus: () => { const k = scene.core.state.k; showPosition(footer, scene, k, doc.commits[k - 1] ?? null, doc.commits[0]); } },
   );
 }

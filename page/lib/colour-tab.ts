@@ -5,6 +5,9 @@ import type { Area } from '../../data/document/index.ts';
 export const COSMETIC_GREY = 'rgb(150,152,150)';
 const CX_STOPS = [8, 16, 24, 32, 40];
 
+/** The complexity ramp's colours, evenly spaced from CC 8 to CC 40: the Colour tab's and the video legend's. */
+export const complexityRamp = (complexityColor: (cc: number) => string): string[] => CX_STOPS.map(complexityColor);
+
 export function fillAreas(list: HTMLElement, areas: readonly Area[]): void {
   const doc = list.ownerDocument;
   list.replaceChildren(...areas.map((area) => {
@@ -28,6 +31,6 @@ export function fillAreas(list: HTMLElement, areas: readonly Area[]): void {
 }
 
 export function paintRamps(cx: HTMLElement, cos: HTMLElement, complexityColor: (cc: number) => string, firstAreaColor: string): void {
-  cx.style.background = `linear-gradient(to right, ${CX_STOPS.map(complexityColor).join(', ')})`;
+  cx.style.background = `linear-gradient(to right, ${complexityRamp(complexityColor).join(', ')})`;
   cos.style.background = `linear-gradient(to right, ${firstAreaColor}, ${COSMETIC_GREY})`;
 }
