@@ -79,7 +79,8 @@ test('the newest bead stays on the stage while the history plays, and the view s
   });
   await page.waitForTimeout(2000);
   const seen = new Set<number>();
-  for (let i = 0; i < 12; i++) {
+  // Watch until several commits have played, however slowly a loaded machine draws them.
+  for (let i = 0; i < 120 && (i < 12 || seen.size <= 3); i++) {
     const at = await newest(page);
     seen.add(at.k);
     assert.ok(at.bead.y > 0 && at.bead.y < at.height && at.bead.x > 0 && at.bead.x < at.width,
