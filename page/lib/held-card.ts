@@ -4,7 +4,7 @@ import type { HoldReport } from '../../viewer/scene/core.ts';
 import type { Orbit } from '../../viewer/fold/folding-types.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
 import {
-  cardPosition, chooseSide, inBox, nextAnchor, pinZone, roomBetween, type Anchor, type Point, type Side,
+  cardPosition, chooseSide, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Point, type Side,
 } from './held-card-place.ts';
 
 export const HIDE_MS = 350;
@@ -76,7 +76,7 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
   const place = (report: HoldReport) => {
     const previous = anchor;
     anchor = nextAnchor(anchor, report.unit, report.x, report.y);
-    const room = roomBetween(stage, deps.panels);
+    const room = stageRoom(stage, deps.panels);
     const size = { width: card.offsetWidth, height: card.offsetHeight };
     // The side is chosen where the hold begins, with the pointer on the trail, and kept while the pointer
     // travels to the card.
