@@ -26,6 +26,9 @@ export interface Room {
   /** The stage's size, in stage pixels. */
   width: number;
   height: number;
+  /** The rows between the header and the footer, which lie over the stage's top and bottom. */
+  top: number;
+  bottom: number;
   /** The open panels over the stage, in stage pixels: the card is not seen where it runs under one. */
   obstacles: Box[];
 }
@@ -69,7 +72,7 @@ export function cardPosition(
     above: { x: anchor.x - w / 2, y: anchor.y - m - card.height },
     below: { x: anchor.x - w / 2, y: anchor.y + m },
   }[side];
-  const y = Math.max(m, Math.min(wanted.y, room.height - card.height - m));
+  const y = Math.max(room.top + m, Math.min(wanted.y, room.bottom - card.height - m));
   const spans = freeSpans(room, y, y + card.height);
   const wide = spans.filter(([a, b]) => b - a >= w + 2 * m);
   let x = wanted.x;
@@ -84,12 +87,12 @@ export function cardPosition(
   return { x: Math.round(x), y: Math.round(y) };
 }
 
-/** How much of the box shows: the share of it inside the window and under no obstacle. */
+/** How much of the box shows: the share of it inside the window, between header and footer, under no panel. */
 export function visibleShare(box: Box, room: Room): number {
   const area = (box.right - box.left) * (box.bottom - box.top);
   const cut = (b: Box): Box => ({
     left: Math.max(b.left, box.left, 0), right: Math.min(b.right, box.right, room.width),
-    top: Math.max(b.top, box.top, 0), bottom: Math.min(b.bottom, box.bottom, room.height),
+    top: Math.max(b.top, box.top, room.top), bottom: Math.min(b.bottom, box.bottom, room.bottom),
   });
   const view = cut(box);
   if (area <= 0 || view.right <= view.left || view.bottom <= view.top) return 0;
@@ -162,9 +165,19 @@ function openBox(el: HTMLElement | null, stage: DOMRect): Box | null {
   return { left: r.left - stage.left, right: r.right - stage.left, top: r.top - stage.top, bottom: r.bottom - stage.top };
 }
 
-/** The stage's size and the panels open over it. */
-export function stageRoom(stage: HTMLElement, panels: { left: HTMLElement; right: HTMLElement; code: HTMLElement | null }): Room {
+export interface Frame {
+  left: HTMLElement;
+  right: HTMLElement;
+  code: HTMLElement | null;
+  header?: HTMLElement | null;
+  footer?: HTMLElement | null;
+}
+
+/** The stage's size, the rows the header and footer leave it, and the panels open over it. */
+export function stageRoom(stage: HTMLElement, frame: Frame): Room {
   const s = stage.getBoundingClientRect();
-  const obstacles = [panels.left, panels.right, panels.code].map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
-  return { width: s.width, height: s.height, obstacles };
+  const obstacles = [frame.left, frame.right, frame.code].map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
+  const header = frame.header ? frame.header.getBoundingClientRect().bottom - s.top : 0;
+  const footer = frame.footer ? frame.footer.getBoundingClientRect().top - s.top : s.height;
+  return { width: s.width, height: s.height, top: Math.max(0, header), bottom: Math.min(s.height, footer), obstacles };
 }

@@ -9,7 +9,7 @@ function columns(left: number, right: number, width: number, height: number): Ro
   const obstacles = [];
   if (left > 0) obstacles.push({ left: 0, right: left, top: 0, bottom: height });
   if (right < width) obstacles.push({ left: right, right: width, top: 0, bottom: height });
-  return { width, height, obstacles };
+  return { width, height, top: 0, bottom: height, obstacles };
 }
 
 const report = (over: Partial<HoldReport> = {}): HoldReport => ({
@@ -99,13 +99,14 @@ function layout(width: number, open: { left?: boolean; right?: boolean; code?: b
   if (open.left) obstacles.push({ left: 0, right: side, top, bottom: height - foot });
   if (open.right) obstacles.push({ left: width - side, right: width, top, bottom: height - foot });
   if (open.code) obstacles.push({ left: width - 16 - code, right: width - 16, top: 64, bottom: height - foot - 12 });
-  return { width, height, obstacles };
+  return { width, height, top, bottom: height - foot, obstacles };
 }
 
 test('with the code panel open the card stays in the window, whole between the panels where it fits, else mostly shown', () => {
   const card = { width: 268, height: 300 };
   const cases: [label: string, room: Room, head: [number, number], side: Side, at: [number, number], share: number][] = [
     ['1440, beside the head', layout(1440, { code: true }), [500, 400], 'right', [512, 250], 1],
+    ['1440, head at the top: the card stays below the header', layout(1440, { code: true }), [500, 60], 'right', [512, 64], 1],
     ['1440, head near the code panel', layout(1440, { code: true }), [800, 400], 'left', [520, 250], 1],
     ['1440, left panel open too: neither beside the head fits, above does', layout(1440, { left: true, code: true }), [600, 400], 'above', [466, 88], 1],
     ['1440, right panel open under the code panel', layout(1440, { right: true, code: true }), [700, 400], 'left', [420, 250], 1],
@@ -113,7 +114,7 @@ test('with the code panel open the card stays in the window, whole between the p
     ['1200, left panel open: over the gap, clear of the head', layout(1200, { left: true, code: true }), [500, 400], 'above', [366, 88], 214 / 268],
     ['1200, left panel open, head high: below', layout(1200, { left: true, code: true }), [500, 200], 'below', [366, 212], 214 / 268],
     ['760, over the strip the code panel leaves', layout(760, { code: true }), [380, 400], 'right', [12, 250], 152 / 268],
-    ['760, head high: the card runs above the code panel', layout(760, { code: true }), [380, 100], 'right', [12, 12], 0.642],
+    ['760, head high: the card stays below the header', layout(760, { code: true }), [380, 100], 'right', [12, 58], 0.576],
     ['760, head over the strip: above it', layout(760, { code: true }), [100, 400], 'above', [12, 88], 152 / 268],
     ['760, left panel open too: only the right edge is free', layout(760, { left: true, code: true }), [380, 400], 'right', [480, 250], 4 / 268],
   ];

@@ -339,7 +339,8 @@ test('with the code panel open the held card stays inside the window and off the
   const overlap = (a: DOMRectLike, b: DOMRectLike) =>
     Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)) * Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top));
   // Where the stage left of the code panel is wide enough for the card, it lies clear of every open panel; where it
-  // is narrower, the card spans all of it (less the margin at the window's edge); it always stays inside the window.
+  // is narrower, the card spans all of it (less the margin at the window's edge); it always stays inside the window
+  // and off the header and the footer.
   const cases: [width: number, left: 'open' | 'shut', room: 'fits' | 'narrow' | 'none'][] = [
     [1440, 'open', 'fits'], [1200, 'shut', 'fits'], [1200, 'open', 'narrow'], [760, 'shut', 'narrow'], [760, 'open', 'none'],
   ];
@@ -359,11 +360,15 @@ test('with the code panel open the held card stays inside the window and off the
         const r = document.getElementById(id)!.getBoundingClientRect();
         return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
       };
-      return { card: box('held'), code: box('code-panel'), left: document.getElementById('left')!.classList.contains('shut') ? null : box('left') };
+      return {
+        card: box('held'), code: box('code-panel'), left: document.getElementById('left')!.classList.contains('shut') ? null : box('left'),
+        top: document.querySelector('header')!.getBoundingClientRect().bottom, bottom: document.querySelector('footer')!.getBoundingClientRect().top,
+      };
     });
     const label = `${width} px, left panel ${left}`;
     const { card, code } = got;
-    assert.ok(card.left >= 0 && card.top >= 0 && card.right <= width && card.bottom <= 900, `${label}: inside the window ${JSON.stringify(card)}`);
+    assert.ok(card.left >= 0 && card.right <= width && card.top >= got.top && card.bottom <= got.bottom,
+      `${label}: inside the window, between header and footer: ${JSON.stringify(card)}`);
     if (room === 'fits') {
       assert.equal(overlap(card, code), 0, `${label}: off the code panel`);
       if (got.left) assert.equal(overlap(card, got.left), 0, `${label}: off the left panel`);
