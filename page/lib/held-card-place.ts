@@ -176,7 +176,9 @@ export interface Frame {
 /** The stage's size, the rows the header and footer leave it, and the panels open over it. */
 export function stageRoom(stage: HTMLElement, frame: Frame): Room {
   const s = stage.getBoundingClientRect();
-  const obstacles = [frame.left, frame.right, frame.code].map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
+  // A shut side panel still shows its handle.
+  const handles = [frame.left, frame.right].map((el) => el.querySelector<HTMLElement>('.handle'));
+  const obstacles = [frame.left, frame.right, frame.code, ...handles].map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
   const header = frame.header ? frame.header.getBoundingClientRect().bottom - s.top : 0;
   const footer = frame.footer ? frame.footer.getBoundingClientRect().top - s.top : s.height;
   return { width: s.width, height: s.height, top: Math.max(0, header), bottom: Math.min(s.height, footer), obstacles };
