@@ -111,7 +111,10 @@ async function start(): Promise<void> {
   (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units };
 
   const held = createHeldCard({
-    card: byId('held'), stage, panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
+    card: byId('held'), stage, panels: {
+      left: byId('left'), right: byId('right'), code: byId('code-panel'),
+      header: document.querySelector('header'), footer: document.querySelector('footer'),
+    },
     scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
     hasCode: code.hasCode, codePart: code.onHold, clearDismissed: code.clearDismissed, openFolder: (orbit) => folds.open(orbit),
   });

@@ -2,7 +2,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { HoldReport } from '../../viewer/scene/core.ts';
 import { cardContent } from './held-card-content.ts';
-import { cardPosition, chooseSide, inBox, nextAnchor, pinZone, type Side } from './held-card-place.ts';
+import { cardPosition, chooseSide, inBox, nextAnchor, pinZone, visibleShare, type Room, type Side } from './held-card-place.ts';
+
+/** A stage this big with open panels covering it left of `left` and right of `right`. */
+function columns(left: number, right: number, width: number, height: number): Room {
+  const obstacles = [];
+  if (left > 0) obstacles.push({ left: 0, right: left, top: 0, bottom: height });
+  if (right < width) obstacles.push({ left: right, right: width, top: 0, bottom: height });
+  return { width, height, top: 0, bottom: height, obstacles };
+}
 
 const report = (over: Partial<HoldReport> = {}): HoldReport => ({
   unit: 3, pinned: false, id: 'src/lib.rs', area: 'core', lines: 1234, rate: 0.35, rework: 0.125,
@@ -36,7 +44,7 @@ test('the card keeps its place while the head stays within 24 px, and stays betw
   assert.deepEqual(nextAnchor(a, 4, 100, 100), { unit: 4, x: 100, y: 100 }, 'another unit places it again');
 
   const card = { width: 268, height: 200 };
-  const room = { left: 390, right: 1050, height: 800 };
+  const room = columns(390, 1050, 1440, 800);
   const cases: [x: number, y: number, want: { x: number; y: number }][] = [
     [500, 400, { x: 512, y: 300 }],
     [100, 400, { x: 402, y: 300 }], // behind the left panel
@@ -51,7 +59,7 @@ test('the card keeps its place while the head stays within 24 px, and stays betw
 
 test('the card takes the first side where it and its zone leave the pointer and the head uncovered', () => {
   const card = { width: 268, height: 330 };
-  const room = { left: 0, right: 1440, height: 820 };
+  const room = columns(0, 1440, 1440, 820);
   const head = { unit: 0, x: 600, y: 400 };
   const cases: [pointer: { x: number; y: number } | null, want: Side][] = [
     [null, 'right'],
@@ -78,4 +86,46 @@ test('the card takes the first side where it and its zone leave the pointer and 
   assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }, 'above'), { left: 76, right: 392, top: 26, bottom: 298 });
   assert.deepEqual(pinZone({ left: 100, right: 368, top: 50, bottom: 250 }, 'right', { x: 88, y: 150 }), { left: 89, right: 380, top: 26, bottom: 274 },
     'the zone stops short of the head');
+});
+
+/** The open panels as the page lays them out in a window this wide and 900 px high, footer 60 px. */
+function layout(width: number, open: { left?: boolean; right?: boolean; code?: boolean }): Room {
+  const height = 900;
+  const foot = 60;
+  const top = width <= 760 ? 46 : 52;
+  const side = width <= 760 ? width - 44 : Math.min(390, width * 0.92);
+  const code = Math.min(580, width - 32);
+  const obstacles = [];
+  if (open.left) obstacles.push({ left: 0, right: side, top, bottom: height - foot });
+  if (open.right) obstacles.push({ left: width - side, right: width, top, bottom: height - foot });
+  if (open.code) obstacles.push({ left: width - 16 - code, right: width - 16, top: 64, bottom: height - foot - 12 });
+  return { width, height, top, bottom: height - foot, obstacles };
+}
+
+test('with the code panel open the card stays in the window, whole between the panels where it fits, else mostly shown', () => {
+  const card = { width: 268, height: 300 };
+  const cases: [label: string, room: Room, head: [number, number], side: Side, at: [number, number], share: number][] = [
+    ['1440, beside the head', layout(1440, { code: true }), [500, 400], 'right', [512, 250], 1],
+    ['1440, head at the top: the card stays below the header', layout(1440, { code: true }), [500, 60], 'right', [512, 64], 1],
+    ['1440, head near the code panel', layout(1440, { code: true }), [800, 400], 'left', [520, 250], 1],
+    ['1440, left panel open too: neither beside the head fits, above does', layout(1440, { left: true, code: true }), [600, 400], 'above', [466, 88], 1],
+    ['1440, right panel open under the code panel', layout(1440, { right: true, code: true }), [700, 400], 'left', [420, 250], 1],
+    ['1200, head near the code panel', layout(1200, { code: true }), [550, 400], 'left', [270, 250], 1],
+    ['1200, left panel open: over the gap, clear of the head', layout(1200, { left: true, code: true }), [500, 400], 'above', [366, 88], 214 / 268],
+    ['1200, left panel open, head high: below', layout(1200, { left: true, code: true }), [500, 200], 'below', [366, 212], 214 / 268],
+    ['760, over the strip the code panel leaves', layout(760, { code: true }), [380, 400], 'right', [12, 250], 152 / 268],
+    ['760, head high: the card stays below the header', layout(760, { code: true }), [380, 100], 'right', [12, 58], 0.576],
+    ['760, head over the strip: above it', layout(760, { code: true }), [100, 400], 'above', [12, 88], 152 / 268],
+    ['760, left panel open too: only the right edge is free', layout(760, { left: true, code: true }), [380, 400], 'right', [480, 250], 4 / 268],
+  ];
+  for (const [label, room, [x, y], side, [cx, cy], share] of cases) {
+    const anchor = { unit: 0, x, y };
+    const got = chooseSide(anchor, room, card, null, { x, y });
+    const at = cardPosition(anchor, room, card, got);
+    const box = { left: at.x, top: at.y, right: at.x + card.width, bottom: at.y + card.height };
+    assert.deepEqual({ side: got, ...at }, { side, x: cx, y: cy }, label);
+    assert.ok(box.left >= 0 && box.top >= 0 && box.right <= room.width && box.bottom <= room.height, `${label}: inside the window`);
+    assert.ok(!inBox(box, x, y), `${label}: the head stays uncovered`);
+    assert.ok(Math.abs(visibleShare(box, room) - share) < 0.01, `${label}: ${visibleShare(box, room)} of it shows`);
+  }
 });

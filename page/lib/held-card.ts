@@ -4,7 +4,7 @@ import type { HoldReport } from '../../viewer/scene/core.ts';
 import type { Orbit } from '../../viewer/fold/folding-types.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
 import {
-  cardPosition, chooseSide, inBox, nextAnchor, pinZone, roomBetween, type Anchor, type Point, type Side,
+  cardPosition, chooseSide, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Point, type Side,
 } from './held-card-place.ts';
 
 export const HIDE_MS = 350;
@@ -12,7 +12,8 @@ export const HIDE_MS = 350;
 export interface HeldCardDeps {
   card: HTMLElement;
   stage: HTMLElement;
-  panels: { left: HTMLElement; right: HTMLElement; code: HTMLElement | null };
+  /** The panels, header and footer over the stage, which the card keeps clear of. */
+  panels: Frame;
   scene: { pin(unit: number | null): void };
   /** The orbit of the current folding. */
   orbit: (unit: number) => Orbit | undefined;
@@ -76,7 +77,7 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
   const place = (report: HoldReport) => {
     const previous = anchor;
     anchor = nextAnchor(anchor, report.unit, report.x, report.y);
-    const room = roomBetween(stage, deps.panels);
+    const room = stageRoom(stage, deps.panels);
     const size = { width: card.offsetWidth, height: card.offsetHeight };
     // The side is chosen where the hold begins, with the pointer on the trail, and kept while the pointer
     // travels to the card.

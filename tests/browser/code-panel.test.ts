@@ -333,3 +333,53 @@ test('the panel sits where the layout puts it, enters from the right, and reads 
     }
   }
 });
+
+test('with the code panel open the held card stays inside the window and off the code panel', async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  const overlap = (a: DOMRectLike, b: DOMRectLike) =>
+    Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)) * Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top));
+  // Where the stage left of the code panel is wide enough for the card, it lies clear of every open panel; where it
+  // is narrower, the card spans all of it (less the margin at the window's edge); it always stays inside the window
+  // and off the header and the footer.
+  const cases: [width: number, left: 'open' | 'shut', room: 'fits' | 'narrow' | 'none'][] = [
+    [1440, 'open', 'fits'], [1200, 'shut', 'fits'], [1200, 'open', 'narrow'], [760, 'shut', 'narrow'], [760, 'open', 'none'],
+  ];
+  for (const [width, left, room] of cases) {
+    const { ctx, page } = await openCorpusPage({ width });
+    await page.evaluate((l) => { localStorage.setItem('dw-panel-left', l); localStorage.setItem('dw-panel-right', 'shut'); }, left);
+    await page.reload();
+    await ready(page);
+    await moveTo(page, 2);
+    await page.waitForTimeout(400); // the panels' slide
+    await pin(page, 'src/app.py');
+    await shownIs(page, true);
+    await page.waitForFunction(() => !document.getElementById('held')!.hidden);
+    await frames(page, 3);
+    const got = await page.evaluate(() => {
+      const box = (id: string) => {
+        const r = document.getElementById(id)!.getBoundingClientRect();
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+      };
+      return {
+        card: box('held'), code: box('code-panel'), left: document.getElementById('left')!.classList.contains('shut') ? null : box('left'),
+        top: document.querySelector('header')!.getBoundingClientRect().bottom, bottom: document.querySelector('footer')!.getBoundingClientRect().top,
+      };
+    });
+    const label = `${width} px, left panel ${left}`;
+    const { card, code } = got;
+    assert.ok(card.left >= 0 && card.right <= width && card.top >= got.top && card.bottom <= got.bottom,
+      `${label}: inside the window, between header and footer: ${JSON.stringify(card)}`);
+    if (room === 'fits') {
+      assert.equal(overlap(card, code), 0, `${label}: off the code panel`);
+      if (got.left) assert.equal(overlap(card, got.left), 0, `${label}: off the left panel`);
+    }
+    if (room === 'narrow') {
+      const gap = { left: got.left ? got.left.right : 12, right: code.left };
+      assert.ok(card.left <= gap.left && card.right >= gap.right, `${label}: over all of ${JSON.stringify(gap)}: ${JSON.stringify(card)}`);
+    }
+    if (width !== 1440) await page.screenshot({ path: join(SHOTS, `held-card-code-${width}-left-${left}.png`) });
+    await ctx.close();
+  }
+});
+
+interface DOMRectLike { left: number; right: number; top: number; bottom: number }
