@@ -6,6 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { type Page } from 'playwright-core';
 import { clickStrip, frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { holdClock } from './hold-clock.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -52,7 +53,7 @@ async function paused(page: Page) {
 }
 
 test('every control and key moves the position, and every read-out follows', async () => {
-  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { clock: true });
   assert.equal((await readout(page)).play, 'Pause', 'the page starts playing');
   await paused(page);
   await slide(page, 'scrub', 0);
@@ -73,6 +74,8 @@ test('every control and key moves the position, and every read-out follows', asy
   await slide(page, 'scrub', 3);
   await expectAt(page, 3, 'back by the scrubber');
 
+  // Held, playback cannot reach the next commit between Space and the click that must find it playing at 3.
+  await holdClock(page);
   await page.keyboard.press('Space');
   assert.equal((await sceneState(page)).playing, true, 'Space plays');
   assert.equal((await readout(page)).play, 'Pause');
@@ -81,7 +84,7 @@ test('every control and key moves the position, and every read-out follows', asy
   assert.equal((await readout(page)).play, 'Play');
   await page.focus('#step');
   await page.keyboard.press('Space');
-  await frames(page, 2);
+  await page.clock.runFor(50); // three frames, far short of a commit's 1.4 s
   const s = await sceneState(page);
   assert.equal(s.playing, true, 'Space clicks play, not the focused button');
   assert.equal(s.k, 4);

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { holdClock } from './hold-clock.ts';
 
 const STAGE = { width: 800, height: 600 };
 const PAGE = `<!doctype html><html><head><meta charset="utf-8"><style>
@@ -46,12 +47,16 @@ after(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-/** A fresh page over the fixture; reduced motion keeps every trail where it is drawn. */
+/**
+ * A fresh page over the fixture; reduced motion keeps every trail where it is drawn. Its fake clock flows with
+ * real time except while a click holds it.
+ */
 async function openScene(query = ''): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: STAGE.width, height: 700 }, reducedMotion: 'reduce', hasTouch: true });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  await page.clock.install();
   await page.goto(url + query);
   await page.waitForFunction(() => 'dw' in window);
   await frames(page, 3);
@@ -121,13 +126,18 @@ async function holdTrail(page: Page, unit: number): Promise<{ x: number; y: numb
   return at;
 }
 
-/** Presses, drifts and releases; pressed runs while the button is down (a click must end within 600 ms). */
+/**
+ * Presses, drifts and releases with the clock held, so that on the event clock the press lasts only what pressed
+ * runs the clock for while the button is down (a click must end within 600 ms).
+ */
 async function click(page: Page, x: number, y: number, drift = 2, pressed?: () => Promise<void>) {
   await page.mouse.move(x, y);
+  await holdClock(page);
   await page.mouse.down();
   await pressed?.();
   await page.mouse.move(x + drift, y);
   await page.mouse.up();
+  await page.clock.resume();
   await frames(page, 2);
 }
 
@@ -137,12 +147,12 @@ test('a short drag is a click that pins the held trail; a long drag or a slow on
   await click(page, at.x, at.y, 12);
   assert.notEqual((await lastHold(page))?.pinned, true, 'a 12 px drag is no click');
   at = await holdTrail(page, 0);
-  await click(page, at.x, at.y, 2, () => page.waitForTimeout(650));
+  await click(page, at.x, at.y, 2, () => page.clock.runFor(650));
   assert.notEqual((await lastHold(page))?.pinned, true, 'a press of 650 ms is no click');
   at = await holdTrail(page, 0);
   const yaw = (await camera(page)).yaw;
   await click(page, at.x, at.y, 3, async () => {
-    await frames(page, 1);
+    await page.clock.runFor(50); // three frames of the held clock
     assert.equal(await lastHold(page), null, 'the press releases the hold while it lasts');
   });
   assert.deepEqual(await lastHold(page).then((h) => h && [h.unit, h.pinned]), [0, true]);
