@@ -340,6 +340,8 @@ test('a folder orbit opens while the scene runs: children come out of it, pulse 
   assert.ok(folder >= 0, folded.ids.slice(-3).join());
   const folderTheta = folded.orbits.find((o) => o.id === 'src/m4/')!.theta;
 
+  // Held, no frame decays the pulses between the opening and the reading, however loaded the machine is.
+  await holdClock(page);
   await page.evaluate((orbit) => {
     const { folds, scene } = (window as unknown as { dw: { folds: { open(o: number, s: unknown): boolean }; scene: unknown } }).dw;
     folds.open(orbit, scene);
@@ -354,7 +356,10 @@ test('a folder orbit opens while the scene runs: children come out of it, pulse 
     assert.equal(child.gold, '201,147,46');
   }
   assert.equal(opened.focus, 26);
-  await page.waitForFunction(() => (window as unknown as Dw).dw.scene.core.state.hoverSet === null, undefined, { timeout: 4000 });
+  await page.clock.runFor(2900);
+  assert.equal((await state()).focus, 26, 'still in focus at 2.9 s');
+  await page.clock.runFor(200);
+  assert.equal((await state()).focus, 0, 'out of focus after 3 s');
 
   await page.evaluate(() => {
     const { folds, scene } = (window as unknown as { dw: { folds: { foldBack(s: unknown): void }; scene: unknown } }).dw;
