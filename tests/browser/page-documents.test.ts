@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { type BrowserContext, type Page } from 'playwright-core';
+import { holdClock } from './hold-clock.ts';
 import { startDocumentPath, useServedSite } from './site-server.ts';
 
 let ctx: BrowserContext;
@@ -65,6 +66,8 @@ test('the drop zone counts only file drags and hides once the pointer is out', a
 
 test('files that are not measurements are refused in the zone and the page stays', async () => {
   const page = await freshPage(true);
+  // A failure hides by itself after 5 s; held, the clock cannot spend them before the test reads and clicks it.
+  await holdClock(page);
   const cases: { file: { name: string; text?: string; size?: number }; text: string }[] = [
     { file: { name: 'notes.json', text: '{"repo": "x"}' }, text: 'notes.json is not a Driftwork measurement. Drop the file the command wrote. The area list is missing.' },
     { file: { name: 'page.html', text: '<!doctype html><p>no document here</p>' }, text: 'page.html is not a Driftwork measurement. Drop the file the command wrote. The page carries no measurement.' },
@@ -80,8 +83,6 @@ test('files that are not measurements are refused in the zone and the page stays
   }
   assert.equal(new URL(page.url()).pathname, '/');
 
-  // The installed clock flows with real time; hold it first so a loaded machine cannot eat the 5 s.
-  await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 1000));
   await drag(page, ['dragenter:body', 'dragover:body', 'drop:body'], { file: { name: 'x.json', text: '[]' } });
   await page.waitForFunction(() => document.getElementById('dropzone')!.classList.contains('bad'), null, { polling: 20 });
   await page.clock.runFor(4500);

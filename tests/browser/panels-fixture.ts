@@ -88,6 +88,8 @@ export interface OpenOptions {
   reducedMotion?: boolean;
   /** Both panels stored as shut, for a wide open stage. */
   shut?: boolean;
+  /** A fake clock installed before the page loads; it flows with real time until the test holds it. */
+  clock?: boolean;
 }
 
 /** A new context showing the document on `/open/`; the intro is marked as seen. */
@@ -104,6 +106,7 @@ export async function openDocument(browser: Browser, url: string, doc: Measureme
   const page = await ctx.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  if (opt.clock) await page.clock.install();
   await page.goto(`${url}/`);
   await page.evaluate(async (text) => {
     const db = await new Promise<IDBDatabase>((done, fail) => {

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { type Page } from 'playwright-core';
-import { clickStrip, frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { clickStrip, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { holdClock } from './hold-clock.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -52,7 +53,7 @@ async function paused(page: Page) {
 }
 
 test('every control and key moves the position, and every read-out follows', async () => {
-  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { clock: true });
   assert.equal((await readout(page)).play, 'Pause', 'the page starts playing');
   await paused(page);
   await slide(page, 'scrub', 0);
@@ -73,6 +74,8 @@ test('every control and key moves the position, and every read-out follows', asy
   await slide(page, 'scrub', 3);
   await expectAt(page, 3, 'back by the scrubber');
 
+  // Held, playback cannot reach the next commit between Space and the click that must find it playing at 3.
+  await holdClock(page);
   await page.keyboard.press('Space');
   assert.equal((await sceneState(page)).playing, true, 'Space plays');
   assert.equal((await readout(page)).play, 'Pause');
@@ -81,7 +84,7 @@ test('every control and key moves the position, and every read-out follows', asy
   assert.equal((await readout(page)).play, 'Play');
   await page.focus('#step');
   await page.keyboard.press('Space');
-  await frames(page, 2);
+  await page.clock.runFor(50); // three frames, far short of a commit's 1.4 s
   const s = await sceneState(page);
   assert.equal(s.playing, true, 'Space clicks play, not the focused button');
   assert.equal(s.k, 4);
@@ -142,7 +145,7 @@ test('keys typed into a text field or a slider do not drive playback', async () 
 });
 
 test('scrubbing to 0 while playing stops at "empty repository"; the end of history reads Play, and Play replays', async () => {
-  const { ctx, page } = await openDocument(web.browser, web.served.url, doc);
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { clock: true });
   await slide(page, 'scrub', 0);
   assert.equal((await sceneState(page)).playing, false, 'the scrubber paused playback');
   await expectAt(page, 0, 'scrubbed to 0 while playing');
@@ -150,9 +153,10 @@ test('scrubbing to 0 while playing stops at "empty repository"; the end of histo
 
   await slide(page, 'speed', 6);
   await slide(page, 'scrub', N - 2);
+  // Held, replay cannot run on between Play and the reading of where it starts.
+  await holdClock(page);
   await page.click('#play');
-  await page.waitForFunction((n) => document.getElementById('tl')!.textContent === `commit ${n} of ${n}`, N, { timeout: 5000 });
-  await frames(page, 2);
+  await page.clock.runFor(2000); // two commits at 6× take 0.47 s
   assert.equal((await sceneState(page)).playing, false, 'playback stops at the end');
   await expectAt(page, N, 'end by playback');
   assert.equal((await readout(page)).play, 'Play');

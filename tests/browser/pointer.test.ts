@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { chromium, type Browser, type Page } from 'playwright-core';
+import { holdClock } from './hold-clock.ts';
 
 const STAGE = { width: 800, height: 600 };
 const PAGE = `<!doctype html><html><head><meta charset="utf-8"><style>
@@ -46,12 +47,16 @@ after(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-/** A fresh page over the fixture; reduced motion keeps every trail where it is drawn. */
+/**
+ * A fresh page over the fixture; reduced motion keeps every trail where it is drawn. Its fake clock flows with
+ * real time except while a click holds it.
+ */
 async function openScene(query = ''): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: STAGE.width, height: 700 }, reducedMotion: 'reduce', hasTouch: true });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  await page.clock.install();
   await page.goto(url + query);
   await page.waitForFunction(() => 'dw' in window);
   await frames(page, 3);
@@ -121,13 +126,18 @@ async function holdTrail(page: Page, unit: number): Promise<{ x: number; y: numb
   return at;
 }
 
-/** Presses, drifts and releases; pressed runs while the button is down (a click must end within 600 ms). */
+/**
+ * Presses, drifts and releases with the clock held, so that on the event clock the press lasts only what pressed
+ * runs the clock for while the button is down (a click must end within 600 ms).
+ */
 async function click(page: Page, x: number, y: number, drift = 2, pressed?: () => Promise<void>) {
   await page.mouse.move(x, y);
+  await holdClock(page);
   await page.mouse.down();
   await pressed?.();
   await page.mouse.move(x + drift, y);
   await page.mouse.up();
+  await page.clock.resume();
   await frames(page, 2);
 }
 
@@ -137,12 +147,12 @@ test('a short drag is a click that pins the held trail; a long drag or a slow on
   await click(page, at.x, at.y, 12);
   assert.notEqual((await lastHold(page))?.pinned, true, 'a 12 px drag is no click');
   at = await holdTrail(page, 0);
-  await click(page, at.x, at.y, 2, () => page.waitForTimeout(650));
+  await click(page, at.x, at.y, 2, () => page.clock.runFor(650));
   assert.notEqual((await lastHold(page))?.pinned, true, 'a press of 650 ms is no click');
   at = await holdTrail(page, 0);
   const yaw = (await camera(page)).yaw;
   await click(page, at.x, at.y, 3, async () => {
-    await frames(page, 1);
+    await page.clock.runFor(50); // three frames of the held clock
     assert.equal(await lastHold(page), null, 'the press releases the hold while it lasts');
   });
   assert.deepEqual(await lastHold(page).then((h) => h && [h.unit, h.pinned]), [0, true]);
@@ -330,6 +340,8 @@ test('a folder orbit opens while the scene runs: children come out of it, pulse 
   assert.ok(folder >= 0, folded.ids.slice(-3).join());
   const folderTheta = folded.orbits.find((o) => o.id === 'src/m4/')!.theta;
 
+  // Held, no frame decays the pulses between the opening and the reading, however loaded the machine is.
+  await holdClock(page);
   await page.evaluate((orbit) => {
     const { folds, scene } = (window as unknown as { dw: { folds: { open(o: number, s: unknown): boolean }; scene: unknown } }).dw;
     folds.open(orbit, scene);
@@ -344,7 +356,10 @@ test('a folder orbit opens while the scene runs: children come out of it, pulse 
     assert.equal(child.gold, '201,147,46');
   }
   assert.equal(opened.focus, 26);
-  await page.waitForFunction(() => (window as unknown as Dw).dw.scene.core.state.hoverSet === null, undefined, { timeout: 4000 });
+  await page.clock.runFor(2900);
+  assert.equal((await state()).focus, 26, 'still in focus at 2.9 s');
+  await page.clock.runFor(200);
+  assert.equal((await state()).focus, 0, 'out of focus after 3 s');
 
   await page.evaluate(() => {
     const { folds, scene } = (window as unknown as { dw: { folds: { foldBack(s: unknown): void }; scene: unknown } }).dw;
