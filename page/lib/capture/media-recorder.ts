@@ -1,5 +1,5 @@
 // Real-time recording through the browser's media recorder on a captured stream of the recording canvas.
-import { BIT_RATE, chooseContainer, extensionOf, FRAME_RATE, TIME_SLICE_MS } from './containers.ts';
+import { BIT_RATE, chooseContainer, FRAME_RATE, TIME_SLICE_MS } from './containers.ts';
 import type { Composer } from './compose.ts';
 
 export interface Take {
@@ -37,4 +37,3 @@ export function startMediaTake(composer: Composer, type: string): Take {
   };
 }
 
-export { extensionOf };
