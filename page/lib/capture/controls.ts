@@ -136,6 +136,7 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     parts.rec.disabled = true;
     const composer = createComposer(page, parts.sources, overlay(), true);
     const name = `driftwork-${context.slug}.${format.ext}`;
+    // The time per phase stays readable from outside, as `driftwork` is: the export benchmark reads it.
     const spent = { scene: 0, compose: 0, encode: 0 };
     (globalThis as { driftworkExport?: unknown }).driftworkExport = spent;
     void exportHistory({
