@@ -4,9 +4,11 @@
 #include <atomic>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "file_versions.h"
+#include "line_diff.h"
 #include "git_handles.h"
 #include "parallel.h"
 #include "progress.h"
@@ -16,16 +18,6 @@
 namespace dw {
 
 namespace {
-
-git_diff_options diff_options(uint32_t flags) {
-  git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
-  opts.context_lines = 0;
-  opts.interhunk_lines = 0;
-  opts.flags = GIT_DIFF_FORCE_TEXT | GIT_DIFF_INDENT_HEURISTIC | flags;
-  return opts;
-}
-
-int start_index(int start, int count) { return count > 0 ? start - 1 : start; }
 
 // Hash of a line with every white-space character left out: lines equal under -w hash alike.
 uint64_t spaceless_key(std::string_view line) {
@@ -38,49 +30,12 @@ uint64_t spaceless_key(std::string_view line) {
   return h;
 }
 
-struct Collector {
-  FileChange& change;
-  int skipped_lines;  // lines of the common start left out of the diff
-  bool keep_text;     // the new version is shown, so its snapshot needs the changed lines
-  std::vector<uint64_t> deleted_spaceless, added_spaceless;
-};
-
-int on_hunk(const git_diff_delta*, const git_diff_hunk* hunk, void* payload) {
-  auto* c = static_cast<Collector*>(payload);
-  int skip = c->skipped_lines;
-  c->change.spots.push_back({start_index(hunk->old_start, hunk->old_lines) + skip, hunk->old_lines,
-                             start_index(hunk->new_start, hunk->new_lines) + skip, hunk->new_lines});
-  return 0;
-}
-
 // A diff line as split_lines gives it: without its "\n", and without a "\r" before that "\n".
 std::string_view without_terminator(std::string_view content) {
   if (!content.ends_with('\n')) return content;
   content.remove_suffix(1);
   if (content.ends_with('\r')) content.remove_suffix(1);
   return content;
-}
-
-int on_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
-  auto* c = static_cast<Collector*>(payload);
-  std::string_view content(line->content, line->content_len);
-  if (line->origin == GIT_DIFF_LINE_ADDITION) {
-    c->change.added_keys.push_back(line_key(content));
-    c->added_spaceless.push_back(spaceless_key(content));
-    if (c->keep_text) (c->change.added_text += without_terminator(content)) += '\n';
-  } else if (line->origin == GIT_DIFF_LINE_DELETION) {
-    c->change.deleted_keys.push_back(line_key(content));
-    c->deleted_spaceless.push_back(spaceless_key(content));
-    if (c->keep_text) (c->change.deleted_text += without_terminator(content)) += '\n';
-  }
-  return 0;
-}
-
-int count_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
-  auto* counts = static_cast<std::pair<int, int>*>(payload);
-  counts->first += line->origin == GIT_DIFF_LINE_ADDITION;
-  counts->second += line->origin == GIT_DIFF_LINE_DELETION;
-  return 0;
 }
 
 // -w can only pair up more lines when some deleted line equals some added line but for white space.
@@ -100,53 +55,9 @@ int hunks_with_context(const std::vector<Hunk>& spots) {
   return hunks;
 }
 
-// A missing blob is no data at all, which libgit2 tells apart from an empty file.
-struct Content {
-  const void* data = nullptr;
-  size_t size = 0;
-};
-
 Content content_of(const git_blob* blob) {
   if (!blob) return {};
-  return {git_blob_rawcontent(blob), static_cast<size_t>(git_blob_rawsize(blob))};
-}
-
-// Lines both versions share at their start and end, beyond this many next to the change, are left
-// out of the diff: git's diff trims them too, but only after hashing every line (and libgit2 hashes
-// both buffers whole). The lines kept on either side leave room for a changed block to slide as git
-// slides it (its indent heuristic looks at most 100 shifts away).
-constexpr size_t kKeptLines = 200;
-
-struct Window {
-  Content old_part, new_part;
-  int skipped_lines = 0;
-};
-
-Window changed_window(Content a, Content b) {
-  Window w{a, b, 0};
-  if (!a.data || !b.data) return w;
-  auto* x = static_cast<const char*>(a.data);
-  auto* y = static_cast<const char*>(b.data);
-  size_t n = std::min(a.size, b.size), pre = 0;
-  while (pre < n && x[pre] == y[pre]) ++pre;
-  // back to the start of the line the first difference is on, then kKeptLines lines further
-  size_t start = pre;
-  while (start > 0 && x[start - 1] != '\n') --start;
-  for (size_t kept = 0; start > 0 && kept < kKeptLines; ++kept)
-    for (--start; start > 0 && x[start - 1] != '\n';) --start;
-  size_t suf = 0, room = n - start;
-  while (suf < room && x[a.size - 1 - suf] == y[b.size - 1 - suf]) ++suf;
-  // forward to a line start in both, then kKeptLines lines further
-  auto line_start = [](const char* t, size_t at) { return at == 0 || t[at - 1] == '\n'; };
-  while (suf > 0 && !(line_start(x, a.size - suf) && line_start(y, b.size - suf))) --suf;
-  for (size_t kept = 0; suf > 0 && kept < kKeptLines; ++kept) {
-    size_t nl = std::string_view(x + a.size - suf, suf).find('\n');
-    suf = nl == std::string_view::npos ? 0 : suf - nl - 1;
-  }
-  w.old_part = {x + start, a.size - start - suf};
-  w.new_part = {y + start, b.size - start - suf};
-  w.skipped_lines = static_cast<int>(std::count(x, x + start, '\n'));
-  return w;
+  return {static_cast<const char*>(git_blob_rawcontent(blob)), static_cast<size_t>(git_blob_rawsize(blob))};
 }
 
 }  // namespace
@@ -164,30 +75,23 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
     change.new_lines = count_lines(blob_text(new_blob));
     change.new_size = git_blob_rawsize(new_blob);
   }
-  // Buffers, not blobs: for blobs libgit2 reads the repository's attribute files on every diff (under
-  // the made-up path "file"); binary is decided above.
-  Window w = changed_window(content_of(old_blob), content_of(new_blob));
-  Content old_text = w.old_part, new_text = w.new_part;
-  git_diff_options plain = diff_options(0);
-  bool shown = new_blob && change.new_lines > 0 && !too_large_to_show(change);
-  Collector collect{change, w.skipped_lines, shown, {}, {}};
-  git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &plain,
-                             nullptr, nullptr, on_hunk, on_line, &collect),
-            "A file's diff could not be made");
+  Content old_text = content_of(old_blob), new_text = content_of(new_blob);
+  bool keep_text = new_blob && change.new_lines > 0 && !too_large_to_show(change);  // its snapshot shows the lines
+  std::vector<uint64_t> deleted_spaceless, added_spaceless;
+  line_diff(old_text, new_text,
+            {[&](const Hunk& spot) { change.spots.push_back(spot); },
+             [&](bool added, std::string_view line) {
+               (added ? change.added_keys : change.deleted_keys).push_back(line_key(line));
+               (added ? added_spaceless : deleted_spaceless).push_back(spaceless_key(line));
+               if (keep_text) ((added ? change.added_text : change.deleted_text) += without_terminator(line)) += '\n';
+             }});
   change.added = static_cast<int>(change.added_keys.size());
   change.deleted = static_cast<int>(change.deleted_keys.size());
   change.hunks = hunks_with_context(change.spots);
   change.added_w = change.added;
   change.deleted_w = change.deleted;
-  if (white_space_may_matter(std::move(collect.deleted_spaceless), collect.added_spaceless)) {
-    git_diff_options ws = diff_options(GIT_DIFF_IGNORE_WHITESPACE);
-    std::pair<int, int> counts{0, 0};
-    git_check(git_diff_buffers(old_text.data, old_text.size, nullptr, new_text.data, new_text.size, nullptr, &ws,
-                               nullptr, nullptr, nullptr, count_line, &counts),
-              "A file's diff could not be made");
-    change.added_w = counts.first;
-    change.deleted_w = counts.second;
-  }
+  if (white_space_may_matter(std::move(deleted_spaceless), added_spaceless))
+    std::tie(change.added_w, change.deleted_w) = count_ignoring_white_space(old_text, new_text);
 }
 
 void diff_blobs(git_repository* repo, FileChange& change) {

@@ -27,7 +27,7 @@ using PatchPtr = GitPtr<git_patch, git_patch_free>;
 
 // Keeps libgit2 initialised for as long as it lives. The engine only reads, and reads every tree and
 // blob of the window: like git itself it does not re-hash what it reads (zlib's checksum still guards
-// against damage), and it keeps trees of any size in the object cache.
+// against damage).
 struct GitLibrary {
   GitLibrary() {
     git_libgit2_init();

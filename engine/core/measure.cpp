@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <tuple>
+#include <type_traits>
 
 #include "areas.h"
 #include "code_files.h"
@@ -27,6 +29,13 @@ void write_document(const std::string& path, const nlohmann::ordered_json& doc) 
   out << text;
   out.close();
   if (!out) throw Failure("The measurement could not be written to " + path + ": " + std::strerror(errno) + ".");
+}
+
+// The process ends right after the document is written, and freeing what the window holds block by
+// block would take longer than writing it did: the system takes it back at exit instead.
+template <typename... Parts>
+void leave_to_exit(Parts&&... parts) {
+  new std::tuple<std::decay_t<Parts>...>(std::move(parts)...);
 }
 
 }  // namespace
@@ -57,6 +66,8 @@ void measure(const MeasureOptions& options) {
   Stage report(5, kStages, "report", 1);
   write_document(options.json_out, build_document(window, start.get()));
   report.finish();
+  leave_to_exit(std::move(history), std::move(diffs), std::move(table), std::move(tally), std::move(figures),
+                std::move(code));
 }
 
 }  // namespace dw

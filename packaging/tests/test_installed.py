@@ -191,7 +191,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Architecture"), "amd64")
         depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in self.field("Depends").split(",")}
         for needed in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libgit2-1.5", "libsodium23", "libsoup-3.0-0",
-                       "glib-networking", "git", "python3", "pkexec"):
+                       "libmimalloc2.0", "glib-networking", "git", "python3", "pkexec"):
             self.assertIn(needed, depends)
 
     def test_holds_the_installed_layout_under_usr_and_no_maintainer_scripts(self):
