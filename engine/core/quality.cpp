@@ -15,17 +15,18 @@ double duplicated_share(const std::vector<const std::vector<uint64_t>*>& files) 
     for (size_t i = 0; i < kDuplicateBlock; ++i) h = h * 0x9E3779B97F4A7C15ull + keys[at + i];
     return h;
   };
-  std::vector<uint64_t> blocks;  // sorted: a block is repeated when its neighbour holds the same key
+  std::vector<uint64_t> blocks;
   long total = 0;
   for (const auto* keys : files) {
     total += static_cast<long>(keys->size());
     for (size_t at = 0; at + kDuplicateBlock <= keys->size(); ++at) blocks.push_back(block_key(*keys, at));
   }
   std::sort(blocks.begin(), blocks.end());
-  auto repeated = [&](uint64_t key) {
-    auto it = std::lower_bound(blocks.begin(), blocks.end(), key);
-    return it + 1 < blocks.end() && it[1] == key;
-  };
+  // The keys that occur twice or more: few, so that looking each block up again stays in the cache.
+  std::vector<uint64_t> twice;
+  for (size_t i = 1; i < blocks.size(); ++i)
+    if (blocks[i] == blocks[i - 1] && (twice.empty() || twice.back() != blocks[i])) twice.push_back(blocks[i]);
+  auto repeated = [&](uint64_t key) { return std::binary_search(twice.begin(), twice.end(), key); };
   long duplicated = 0;
   for (const auto* keys : files) {
     std::vector<bool> marked(keys->size(), false);
