@@ -1,6 +1,7 @@
 // One HTTP GET into memory through libsoup 3, on the calling thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,10 @@ namespace dw {
 
 struct FetchLimits {
   unsigned timeout_seconds = 30;  // for connecting, and for any wait on a stalled answer
+  std::size_t max_bytes = std::size_t(256) << 20;  // a longer body is refused, and no more of it is read
 };
 
-// The body of a 2xx answer; otherwise nothing, with `error` saying what happened.
+// The body of a 2xx answer of at most limits.max_bytes; otherwise nothing, with `error` saying what happened.
 std::optional<Bytes> http_fetch(const std::string& url, const FetchLimits& limits, std::string& error);
 
 }  // namespace dw

@@ -13,7 +13,8 @@ struct UpdateSettings {
   std::string endpoint;         // the release manifest's address
   std::string public_key;       // base64 of the minisign public key text
   std::string target;           // the manifest's platform key for this build
-  FetchLimits limits;
+  FetchLimits limits;  // the package's; the manifest's body is held to manifest_max_bytes
+  std::size_t manifest_max_bytes = std::size_t(1) << 20;  // a manifest lists a few platforms
   // The privileged package installer; the package's path is added as the last argument.
   std::vector<std::string> installer;
 };

@@ -26,7 +26,9 @@ std::optional<Updater> Updater::build(const UpdateSettings& settings, std::strin
 
 CheckResult Updater::check() const {
   std::string error;
-  const auto body = http_fetch(settings_.endpoint, settings_.limits, error);
+  FetchLimits limits = settings_.limits;
+  limits.max_bytes = settings_.manifest_max_bytes;
+  const auto body = http_fetch(settings_.endpoint, limits, error);
   if (!body) return CheckError{error};
   const auto manifest = parse_manifest(std::string(body->begin(), body->end()), error);
   if (!manifest) return CheckError{settings_.endpoint + ": " + error};

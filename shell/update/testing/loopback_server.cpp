@@ -113,6 +113,11 @@ void LoopbackServer::serve(const std::string& path, const Bytes& body, unsigned 
   routes_[path] = Route{Kind::Serve, status, body};
 }
 
+void LoopbackServer::serve_unannounced(const std::string& path, const Bytes& body) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Route{Kind::Unannounced, 200, body};
+}
+
 void LoopbackServer::stall(const std::string& path) {
   std::lock_guard lock(mutex_);
   routes_[path] = Route{Kind::Stall, 200, Bytes(4096, 'x')};
@@ -176,6 +181,15 @@ void LoopbackServer::answer(SoupServerMessage* message, const std::string& path)
       lock.unlock();
       set_body(message, route.status, route.body);
       return;
+    case Kind::Unannounced: {
+      lock.unlock();
+      soup_server_message_set_status(message, route.status, nullptr);
+      soup_message_headers_set_encoding(soup_server_message_get_response_headers(message), SOUP_ENCODING_CHUNKED);
+      SoupMessageBody* body = soup_server_message_get_response_body(message);
+      soup_message_body_append(body, SOUP_MEMORY_COPY, route.body.data(), route.body.size());
+      soup_message_body_complete(body);
+      return;
+    }
     case Kind::Stall: {
       lock.unlock();
       soup_server_message_set_status(message, 200, nullptr);

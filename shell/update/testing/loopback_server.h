@@ -31,6 +31,8 @@ class LoopbackServer {
   // Answers GET `path` with `status` and `body`. Paths not set up answer 404.
   void serve(const std::string& path, const std::string& body, unsigned status = 200);
   void serve(const std::string& path, const Bytes& body, unsigned status = 200);
+  // The same, in chunks, without announcing the body's length.
+  void serve_unannounced(const std::string& path, const Bytes& body);
   // Sends the status line, the headers and the first part of a long body, then nothing more.
   void stall(const std::string& path);
   // Holds every request for `path` unanswered until release(), which answers it with `body`.
@@ -44,7 +46,7 @@ class LoopbackServer {
   int requests(const std::string& path) const;
 
  private:
-  enum class Kind { Serve, Stall, Hold };
+  enum class Kind { Serve, Unannounced, Stall, Hold };
   struct Route {
     Kind kind = Kind::Serve;
     unsigned status = 200;

@@ -135,7 +135,12 @@ TEST_F(UpdateServiceTest, IsLookingBeforeTheFirstCheckEnds) {
 TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
   const testing::SigningKey stranger;
   const std::string endpoint = server.url(kManifestPath);
-  const auto stalls_after_a_second = [](UpdateSettings& s) { s.limits.timeout_seconds = 1; };
+  // The stalled answer announces 100 MiB: the manifest's limit is lifted so that the wait is what ends it.
+  const auto stalls_after_a_second = [](UpdateSettings& s) {
+    s.limits.timeout_seconds = 1;
+    s.manifest_max_bytes = s.limits.max_bytes;
+  };
+  const auto package_limit = [](UpdateSettings& s) { s.limits.max_bytes = 8; };
   struct Case {
     std::string what;
     std::function<void()> arrange;
@@ -192,6 +197,20 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
        [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out",
        stalls_after_a_second},
+      {"a manifest over its size limit", [&] { offer("0.2.0"); }, kFailed,
+       "update check: " + endpoint + ": the site sent more than 64 bytes",
+       [](UpdateSettings& s) { s.manifest_max_bytes = 64; }},
+      {"a package over its size limit", [&] { offer("0.2.0"); }, kFailed,
+       "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes", package_limit},
+      {"a package over its size limit that does not announce its size",
+       [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
+             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes",
+       package_limit},
+      {"a package that does not announce its size",
+       [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
+             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+       ready("0.2.0"), ""},
       {"a closed port", [] {}, kFailed, "update check: http://127.0.0.1:",
        [](UpdateSettings& s) { s.endpoint = "http://127.0.0.1:" + std::to_string(closed_port()) + kManifestPath; }},
       {"a malformed built-in key", [&] { offer("0.2.0"); }, kFailed,
