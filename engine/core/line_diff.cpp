@@ -117,9 +117,14 @@ std::vector<std::string_view> raw_lines(std::string_view t) {
   return lines;
 }
 
+// Blocks this long on both sides nearly always share a line (a blank one, a brace), and finding out
+// would cost a set of every line: they are taken as sharing one and left to libgit2.
+constexpr size_t kMostLinesCompared = 2000;
+
 bool share_a_line(const std::vector<std::string_view>& x, const std::vector<std::string_view>& y) {
   const auto& fewer = x.size() <= y.size() ? x : y;
   const auto& more = x.size() <= y.size() ? y : x;
+  if (fewer.size() > kMostLinesCompared) return true;
   if (fewer.size() == 1) return std::find(more.begin(), more.end(), fewer[0]) != more.end();
   std::unordered_set<std::string_view> seen(fewer.begin(), fewer.end());
   return std::any_of(more.begin(), more.end(), [&](std::string_view l) { return seen.count(l) > 0; });

@@ -89,7 +89,20 @@ test('the newest bead stays on the stage while the history plays, and the view s
   }
   assert.ok(seen.size > 3, 'the history played on');
   await page.click('#play');
-  await page.waitForFunction(() => (globalThis as unknown as Handle).driftwork.scene.core.view.cy === 0, undefined, { timeout: 60_000 });
+  // The slide back takes some 90 frames, which a loaded machine may draw at a few a second: wait while
+  // the view keeps sliding, and fail only when it stops short of the whole helix.
+  await page.waitForFunction(() => !(globalThis as unknown as Handle).driftwork.scene.playing());
+  const centre = () => page.evaluate(() => (globalThis as unknown as Handle).driftwork.scene.core.view.cy);
+  let cy = await centre();
+  let moved = Date.now();
+  while (cy !== 0) {
+    await page.waitForTimeout(500);
+    const now = await centre();
+    if (now < cy) moved = Date.now();
+    assert.ok(now <= cy, `paused, the view slides down, not up (${cy} to ${now})`);
+    assert.ok(Date.now() - moved < 30_000, `paused, the view stopped sliding at ${now}`);
+    cy = now;
+  }
   assert.ok((await newest(page)).bead.y < 0, 'paused, the whole-helix view is back and the top of a tall helix is above the stage');
   await ctx.close();
 });
