@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "file_versions.h"
-#include "line_diff.h"
 #include "git_handles.h"
+#include "line_diff.h"
 #include "parallel.h"
 #include "progress.h"
 #include "tree_changes.h"
