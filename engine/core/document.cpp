@@ -48,35 +48,30 @@ ojson commit_json(const Commit& c, const CommitFigures& f, const std::vector<Uni
   return o;
 }
 
+// JSON text as a dump of the whole document writes it: invalid UTF-8 in names and messages is replaced.
+std::string text_of(const ojson& part) { return part.dump(-1, ' ', false, ojson::error_handler_t::replace); }
+
 }  // namespace
 
 DocumentStart start_document(const MeasuredWindow& w) {
-  DocumentStart d;
-  d.units = ojson::array();
-  for (const Unit& u : w.table.units) d.units.push_back(ojson{{"id", u.id}, {"area", u.area}});
-  d.areas = areas_json(w.areas);
-  d.commits = ojson::array();
+  ojson units = ojson::array();
+  for (const Unit& u : w.table.units) units.push_back(ojson{{"id", u.id}, {"area", u.area}});
+  ojson commits = ojson::array();
   for (size_t c = 0; c < w.commits.size(); ++c)
-    d.commits.push_back(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
-  d.signature = signature(w.commits, w.figures, w.table);
-  d.validation = validation(w.repo, w.commits, w.figures, w.table, w.tally);
-  d.correction = correction(short_name(w.repo), w.tally);
+    commits.push_back(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
+  DocumentStart d;
+  d.head = "{\"repo\":" + text_of(w.repo) + ",\"units\":" + text_of(units) + ",\"areas\":" + text_of(areas_json(w.areas)) +
+           ",\"commits\":" + text_of(commits) + ",\"signature\":" + text_of(signature(w.commits, w.figures, w.table));
+  d.validation = text_of(validation(w.repo, w.commits, w.figures, w.table, w.tally));
+  d.correction = text_of(correction(short_name(w.repo), w.tally));
   return d;
 }
 
-ojson build_document(const MeasuredWindow& w, DocumentStart start) {
-  ojson doc;
-  doc["repo"] = w.repo;
-  doc["units"] = std::move(start.units);
-  doc["areas"] = std::move(start.areas);
-  doc["commits"] = std::move(start.commits);
-  doc["signature"] = std::move(start.signature);
-  doc["complexity"] = complexity_changes(w.table, w.code);
-  doc["complexity_as_changes"] = true;
-  doc["validation"] = std::move(start.validation);
-  doc["quality"] = quality(short_name(w.repo), w.code);
-  doc["correction"] = std::move(start.correction);
-  return doc;
+// The keys in their fixed order.
+std::string document_text(const MeasuredWindow& w, const DocumentStart& start) {
+  return start.head + ",\"complexity\":" + text_of(complexity_changes(w.table, w.code)) +
+         ",\"complexity_as_changes\":true,\"validation\":" + start.validation +
+         ",\"quality\":" + text_of(quality(short_name(w.repo), w.code)) + ",\"correction\":" + start.correction + "}";
 }
 
 }  // namespace dw

@@ -21,13 +21,16 @@ struct MeasuredWindow {
   const LineTally& tally;
 };
 
-// The parts that need no code measurements: built while the code stage runs (w.code is not read).
+// The parts that need no code measurements, as JSON text: made while the code stage runs (w.code is
+// not read).
 struct DocumentStart {
-  nlohmann::ordered_json units, areas, commits, signature, validation, correction;
+  std::string head;  // from the opening brace to the signature
+  std::string validation, correction;
 };
 DocumentStart start_document(const MeasuredWindow& w);
 
-nlohmann::ordered_json build_document(const MeasuredWindow& w, DocumentStart start);
+// The whole document as JSON text.
+std::string document_text(const MeasuredWindow& w, const DocumentStart& start);
 
 // The part of `repo` a page shows as its short name: after the last "/" of its first word.
 std::string short_name(const std::string& repo);

@@ -7,6 +7,7 @@
 #include "languages.h"
 #include "paths.h"
 #include "text.h"
+#include "tree_edits.h"
 
 namespace dw {
 
@@ -18,25 +19,7 @@ struct Parsed {
   std::vector<std::string_view> lines;
   git_oid oid{};
   SyntaxTree tree{nullptr, ts_tree_delete};
-
-  uint32_t offset_of_line(size_t i) const {
-    return static_cast<uint32_t>(i < lines.size() ? lines[i].data() - text.data() : text.size());
-  }
 };
-
-// Tells the previous tree what the spots changed, last spot first so earlier positions stay valid.
-void edit_tree(Parsed& old, const Parsed& now, const std::vector<Hunk>& spots) {
-  for (auto s = spots.rbegin(); s != spots.rend(); ++s) {
-    TSInputEdit e;
-    e.start_byte = old.offset_of_line(s->old_start);
-    e.old_end_byte = old.offset_of_line(s->old_start + s->old_count);
-    e.new_end_byte = e.start_byte + now.offset_of_line(s->new_start + s->new_count) - now.offset_of_line(s->new_start);
-    e.start_point = {static_cast<uint32_t>(s->old_start), 0};
-    e.old_end_point = {static_cast<uint32_t>(s->old_start + s->old_count), 0};
-    e.new_end_point = {static_cast<uint32_t>(s->old_start + s->new_count), 0};
-    ts_tree_edit(old.tree.get(), &e);
-  }
-}
 
 class VersionReader {
  public:
@@ -73,7 +56,7 @@ class VersionReader {
     now->lines = split_lines(now->text);
     TSTree* previous = nullptr;
     if (shown_ && f.has_old && git_oid_equal(&shown_->oid, &f.old_oid) && shown_->tree) {
-      edit_tree(*shown_, *now, f.spots);
+      edit_tree(shown_->tree.get(), {shown_->text, shown_->lines}, {now->text, now->lines}, f.spots);
       previous = shown_->tree.get();
     }
     f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree, &cache_,

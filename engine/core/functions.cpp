@@ -50,10 +50,9 @@ std::string function_name(TSNode node, std::string_view text) {
   return s.empty() ? "(anonymous)" : std::string(s);
 }
 
-int last_line(TSNode node) {
-  TSPoint start = ts_node_start_point(node), end = ts_node_end_point(node);
-  int row = static_cast<int>(end.row);
-  if (end.column == 0 && end.row > start.row) --row;  // the node ends with its line break
+int last_line(const DwSyntaxNode& n) {
+  int row = static_cast<int>(n.end.row);
+  if (n.end.column == 0 && n.end.row > n.start.row) --row;  // the node ends with its line break
   return row + 1;
 }
 
@@ -69,8 +68,11 @@ struct FunctionReader::Symbols {
   std::vector<uint8_t> operator_; // 1 for short-circuit operator tokens
 };
 
-FunctionReader::FunctionReader() : parser_(ts_parser_new()) {}
-FunctionReader::~FunctionReader() { ts_parser_delete(parser_); }
+FunctionReader::FunctionReader() : parser_(ts_parser_new()), walk_(dw_syntax_walk_new()) {}
+FunctionReader::~FunctionReader() {
+  dw_syntax_walk_delete(walk_);
+  ts_parser_delete(parser_);
+}
 
 const FunctionReader::Symbols& FunctionReader::symbols_for(const LanguageRules& rules) {
   auto& slot = symbols_[&rules];
@@ -120,8 +122,8 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
     return h ^ (uint64_t(ts_node_symbol(n)) << 48) ^ (uint64_t(ts_node_descendant_count(n)) * 0x9E3779B97F4A7C15ull);
   };
   std::vector<bool> comment(line_count, false), code(line_count, false);
-  auto mark = [&](std::vector<bool>& rows, TSNode n) {
-    uint32_t b = ts_node_start_point(n).row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
+  auto mark = [&](std::vector<bool>& rows, const DwSyntaxNode& n) {
+    uint32_t b = n.start.row, e = static_cast<uint32_t>(last_line(n));  // e: one past the last row
     for (uint32_t r = b; r < e && r < rows.size(); ++r) rows[r] = true;
   };
 
@@ -152,25 +154,29 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
     fresh[key] = std::move(c);
   };
 
+  // One level per node from the root to the current one.
   std::vector<Level> stack;
-  TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree.get()));
-  for (;;) {
-    TSNode node = ts_tree_cursor_current_node(&cursor);
+  dw_syntax_walk_reset(walk_, tree.get());
+  DwSyntaxNode n;
+  for (bool descend = false; dw_syntax_walk_next(walk_, descend, &n);) {
+    while (stack.size() > n.depth) {
+      close(stack.back().opened, stack.back().key);
+      stack.pop_back();
+    }
+    TSNode node = n.node;
     Frame frame = stack.empty() ? Frame{-1, 0, 0} : stack.back().inner;
     uint8_t parent_flags = frame.flags;
-    TSSymbol s = ts_node_symbol(node);
-    bool named = ts_node_is_named(node);
-    uint8_t f = named && s < sym.named.size() ? sym.named[s] : 0;
+    TSSymbol s = n.symbol;
+    uint8_t f = n.named && s < sym.named.size() ? sym.named[s] : 0;
     frame.flags = f;
     // A comment's own children (Rust's `//` and doc markers) are comment text, not code.
-    bool descend = !(f & kComment);
-    if (f & kComment) mark(comment, node);
-    else if (ts_node_child_count(node) == 0) mark(code, node);
+    descend = !(f & kComment);
+    if (f & kComment) mark(comment, n);
+    else if (n.leaf) mark(code, n);
     int opened = -1;
     uint64_t key = 0;
     if (f & kFunction) {
-      TSPoint start = ts_node_start_point(node);
-      Function fn{function_name(node, text), static_cast<int>(start.row) + 1, last_line(node), 1, 0};
+      Function fn{function_name(node, text), static_cast<int>(n.start.row) + 1, last_line(n), 1, 0};
       bool cacheable = cache && !ts_node_has_error(node);
       key = cacheable ? key_of(node) : 0;
       auto hit = cacheable && reuse ? reuse->find(key) : FunctionCache::const_iterator{};
@@ -201,26 +207,12 @@ ParsedFile FunctionReader::read(const LanguageRules& rules, std::string_view tex
       Function& fn = out.functions[frame.fn];
       if (f & kDecision) ++fn.complexity;
       if ((f & kArm) && !begins_with_default(node)) ++fn.complexity;
-      if (!named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
+      if (!n.named && (parent_flags & kLogical) && s < sym.operator_.size() && sym.operator_[s]) ++fn.complexity;
       if (f & kNesting) fn.depth = std::max(fn.depth, ++frame.nest);
     }
-    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
-      stack.push_back({frame, opened, key});
-      continue;
-    }
-    close(opened, key);
-    bool done = false;
-    while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        done = true;
-        break;
-      }
-      close(stack.back().opened, stack.back().key);
-      stack.pop_back();
-    }
-    if (done) break;
+    stack.push_back({frame, opened, key});
   }
-  ts_tree_cursor_delete(&cursor);
+  for (; !stack.empty(); stack.pop_back()) close(stack.back().opened, stack.back().key);
   if (keep) *keep = std::move(tree);
   if (cache) *cache = std::move(fresh);
   if (line_kinds) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "languages.h"
+#include "syntax_walk.h"
 
 namespace dw {
 
@@ -36,7 +37,7 @@ struct CachedFunction {
 };
 using FunctionCache = std::unordered_map<uint64_t, CachedFunction>;  // by the function's text and tree shape
 
-// One per thread: owns a parser and the per-language symbol tables.
+// One per thread: owns a parser, a walk and the per-language symbol tables.
 class FunctionReader {
  public:
   FunctionReader();
@@ -55,6 +56,7 @@ class FunctionReader {
   struct Symbols;
   const Symbols& symbols_for(const LanguageRules& rules);
   TSParser* parser_;
+  DwSyntaxWalk* walk_;
   std::map<const LanguageRules*, std::unique_ptr<Symbols>> symbols_;
 };
 

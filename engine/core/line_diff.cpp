@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "git_handles.h"
+#include "text.h"
 
 namespace dw {
 
@@ -65,7 +66,7 @@ Window changed_window(Content a, Content b) {
   }
   w.old_part = {x + start, a.size - start - suf};
   w.new_part = {y + start, b.size - start - suf};
-  w.skipped_lines = static_cast<int>(std::count(x, x + start, '\n'));
+  w.skipped_lines = count_line_breaks({x, start});
   return w;
 }
 
@@ -162,7 +163,7 @@ bool obvious_diff(Content a, Content b, const DiffSink& sink) {
   };
   if (slides(gone) || slides(came)) return false;
 
-  int line = static_cast<int>(std::count(x.begin(), x.begin() + start, '\n'));
+  int line = count_line_breaks(x.substr(0, start));
   sink.spot({line, static_cast<int>(gone.size()), line, static_cast<int>(came.size())});
   for (std::string_view l : gone) sink.line(false, l);
   for (std::string_view l : came) sink.line(true, l);

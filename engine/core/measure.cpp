@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kStages = 5;
 
-void write_document(const std::string& path, const nlohmann::ordered_json& doc) {
-  std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+void write_document(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
@@ -64,7 +63,7 @@ void measure(const MeasureOptions& options) {
   code = measure_code(options.repo_path, table, options.code_dir, 4, kStages);
 
   Stage report(5, kStages, "report", 1);
-  write_document(options.json_out, build_document(window, start.get()));
+  write_document(options.json_out, document_text(window, start.get()));
   report.finish();
   leave_to_exit(std::move(history), std::move(diffs), std::move(table), std::move(tally), std::move(figures),
                 std::move(code));

@@ -17,11 +17,25 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+int count_line_breaks(std::string_view text) {
+  // Blocks of a fixed length, counted into a byte: the compiler vectorises this at -O2, and not the
+  // plain loop over the whole text.
+  constexpr size_t kBlock = 64;
+  const char* p = text.data();
+  size_t i = 0;
+  int n = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    unsigned char block = 0;
+    for (size_t k = 0; k < kBlock; ++k) block += p[i + k] == '\n';
+    n += block;
+  }
+  for (; i < text.size(); ++i) n += p[i] == '\n';
+  return n;
+}
+
 int count_lines(std::string_view text) {
   if (text.empty()) return 0;
-  int n = 0;
-  for (char c : text) n += c == '\n';
-  return n + (text.back() != '\n');
+  return count_line_breaks(text) + (text.back() != '\n');
 }
 
 std::string_view trim(std::string_view s) {

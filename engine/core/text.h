@@ -10,6 +10,7 @@ namespace dw {
 // Lines without their terminators ("\n", or "\r\n"); a final line without "\n" still counts.
 std::vector<std::string_view> split_lines(std::string_view text);
 int count_lines(std::string_view text);
+int count_line_breaks(std::string_view text);
 
 // Hash of a line with white space trimmed at both ends; every blank line hashes to kBlankLine.
 inline constexpr uint64_t kBlankLine = 1;

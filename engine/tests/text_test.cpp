@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dw {
 
 TEST(Text, SplitsLinesAsGitCountsThem) {
@@ -23,6 +25,16 @@ TEST(Text, SplitsLinesAsGitCountsThem) {
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.text;
     EXPECT_EQ(count_lines(c.text), static_cast<int>(c.lines.size())) << c.text;
   }
+}
+
+// Counted a block at a time: breaks on either side of each block's edge, and texts that end inside one.
+TEST(Text, CountsLineBreaksAcrossBlocks) {
+  for (size_t length = 0; length <= 200; ++length)
+    for (size_t every : {1, 7, 63, 64, 65}) {
+      std::string text(length, 'x');
+      for (size_t i = every - 1; i < length; i += every) text[i] = '\n';
+      EXPECT_EQ(count_line_breaks(text), std::count(text.begin(), text.end(), '\n')) << length << " " << every;
+    }
 }
 
 TEST(Text, RepairsInvalidUtf8) {
