@@ -1,6 +1,6 @@
 // A walk over a syntax tree's visible nodes in document order: the nodes, depths and order of
-// TSTreeCursor's first-child, next-sibling and parent steps, read from the tree's own nodes at about a
-// third of the cursor's cost (the cursor rebuilds its place among the siblings at every step).
+// TSTreeCursor's first-child, next-sibling and parent steps, read from the tree's own nodes at a third to
+// a half of the cursor's cost (the cursor rebuilds its place among the siblings at every step).
 #pragma once
 #include <stdbool.h>
 #include <stdint.h>
