@@ -55,8 +55,9 @@ test('a click on a trail right of its head pins it, and the card covers neither 
       assert.ok(ids.length > 0, 'the trail has partners');
       for (const p of ids) assert.deepEqual(p, { row: 'flex', id: 'block', cut: 'ellipsis', clip: 'hidden' });
       assert.ok(!inCard(head.x + stage.left, head.y + stage.top), `unit ${unit}: and the head`);
-      await page.mouse.down();
-      await page.mouse.up();
+      // One call: press and release go out back to back, so a loaded machine cannot stretch the click
+      // past the time a click may last.
+      await page.mouse.click(at.x, at.y);
       await frames(page, 2);
       assert.equal((await sceneState(page)).pinned, unit, `unit ${unit}: the click pins it (${at.x - head.x} px right of the head)`);
       spots.push({ unit, dx: at.x - stage.left - head.x });

@@ -267,8 +267,7 @@ test('the zone around the card pins the trail while the pointer travels to it, a
 
   await page.waitForTimeout(450);
   const at = await hold(page, UNITS);
-  await page.mouse.down();
-  await page.mouse.up();
+  await page.mouse.click(at.x, at.y); // press and release back to back, however loaded the machine
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, at.unit, 'pinned by a click');
   c = await card(page);
