@@ -118,11 +118,18 @@ async function lonePointOn(page: Page, unit: number): Promise<{ x: number; y: nu
   return best;
 }
 
+/**
+ * Points at the unit's lone point with the clock held: the trails the point was read from are the ones drawn
+ * when the hold is checked, however long a loaded machine takes between the steps.
+ */
 async function holdTrail(page: Page, unit: number): Promise<{ x: number; y: number }> {
+  await holdClock(page);
+  await page.clock.runFor(50); // three frames of the held clock draw the trails at its time
   const at = await lonePointOn(page, unit);
   await page.mouse.move(at.x, at.y);
-  await frames(page, 2);
+  await page.clock.runFor(50);
   assert.deepEqual(await lastHold(page).then((h) => h && [h.unit, h.pinned]), [unit, false]);
+  await page.clock.resume();
   return at;
 }
 
@@ -266,7 +273,9 @@ test('of two trails under the pointer, the nearer to the viewer is held', async 
     const cam = (window as unknown as Dw).dw.scene.core.camera;
     cam.pitch = 0.05; // nearly edge-on, so the front and back halves of the orbits overlap on the stage
   });
-  await frames(page, 2);
+  // Held, as in holdTrail: the crossing is read from the trails drawn when the hold is checked.
+  await holdClock(page);
+  await page.clock.runFor(50);
   const all = await trails(page);
   let found: { x: number; y: number; nearer: number } | null = null;
   for (let y = 20; y < STAGE.height - 20 && !found; y += 3) {
@@ -280,7 +289,7 @@ test('of two trails under the pointer, the nearer to the viewer is held', async 
   }
   assert.ok(found, 'the fixture has a spot where two trails cross');
   await page.mouse.move(found.x, found.y);
-  await frames(page, 2);
+  await page.clock.runFor(50);
   assert.equal((await lastHold(page))?.unit, found.nearer);
   await page.context().close();
 });
