@@ -6,7 +6,10 @@
 #include <tuple>
 
 #include "code_files.h"
+#include "git_handles.h"
+#include "line_diff.h"
 #include "text.h"
+#include "tree_edits.h"
 
 namespace dw {
 
@@ -203,21 +206,6 @@ TEST(Functions, CommentOnlyLinesInEveryLanguage) {
   EXPECT_EQ(languages.size(), all_language_rules().size());
 }
 
-// The edit that turns one text into the other: their common start and end stay.
-TSInputEdit edit_between(const std::string& a, const std::string& b) {
-  size_t pre = 0;
-  while (pre < a.size() && pre < b.size() && a[pre] == b[pre]) ++pre;
-  size_t suf = 0;
-  while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf]) ++suf;
-  auto point = [](const std::string& t, size_t at) {
-    TSPoint p{0, 0};
-    for (size_t i = 0; i < at; ++i) p = t[i] == '\n' ? TSPoint{p.row + 1, 0} : TSPoint{p.row, p.column + 1};
-    return p;
-  };
-  return {static_cast<uint32_t>(pre), static_cast<uint32_t>(a.size() - suf), static_cast<uint32_t>(b.size() - suf),
-          point(a, pre), point(a, a.size() - suf), point(b, b.size() - suf)};
-}
-
 // Functions the parser reused keep their cached figures; what a walk with the cache finds must equal a
 // walk of a fresh parse, version after version, as lines shift and nested functions come and go.
 TEST(Functions, CachedWalkEqualsFreshWalk) {
@@ -236,6 +224,7 @@ TEST(Functions, CachedWalkEqualsFreshWalk) {
         "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n",
         "fn z() {}\n\nfn a(x: i32) -> i32 { if x > 0 { 1 } else { 2 } }\nfn b() {\n    for i in 0..2 {}\n    /// doc\n    fn nested(y: bool) { while y {} }\n}\n"}},
   };
+  GitLibrary git;
   for (const Case& c : cases) {
     const LanguageRules& rules = *rules_for_path(c.path);
     FunctionReader reader, fresh_reader;
@@ -244,8 +233,11 @@ TEST(Functions, CachedWalkEqualsFreshWalk) {
     for (size_t v = 0; v < c.versions.size(); ++v) {
       const std::string& text = c.versions[v];
       if (tree) {
-        TSInputEdit e = edit_between(c.versions[v - 1], text);
-        ts_tree_edit(tree.get(), &e);
+        const std::string& before = c.versions[v - 1];
+        std::vector<Hunk> spots;
+        line_diff({before.data(), before.size()}, {text.data(), text.size()},
+                  {[&](const Hunk& h) { spots.push_back(h); }, [](bool, std::string_view) {}});
+        edit_tree(tree.get(), {before, split_lines(before)}, {text, split_lines(text)}, spots);
       }
       SyntaxTree next{nullptr, ts_tree_delete};
       bool line_kinds = v % 2 == 1;  // comment lines, from cached functions too, every other version

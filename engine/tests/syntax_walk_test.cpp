@@ -6,39 +6,11 @@
 #include <vector>
 
 #include "languages.h"
+#include "syntax_nodes.h"
 
 namespace dw {
 
 namespace {
-
-std::string describe(TSNode n, uint32_t depth, bool leaf) {
-  TSPoint a = ts_node_start_point(n), b = ts_node_end_point(n);
-  return std::to_string(depth) + " " + ts_node_type(n) + " " + std::to_string(ts_node_symbol(n)) +
-         (ts_node_is_named(n) ? " named" : "") + (leaf ? " leaf" : "") + " " + std::to_string(a.row) + ":" +
-         std::to_string(a.column) + "-" + std::to_string(b.row) + ":" + std::to_string(b.column);
-}
-
-// What the public cursor visits, descending everywhere.
-std::vector<std::string> by_cursor(const TSTree* tree) {
-  std::vector<std::string> out;
-  TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree));
-  for (uint32_t depth = 0;;) {
-    TSNode n = ts_tree_cursor_current_node(&cursor);
-    out.push_back(describe(n, depth, ts_node_child_count(n) == 0));
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-      ++depth;
-      continue;
-    }
-    for (;;) {
-      if (ts_tree_cursor_goto_next_sibling(&cursor)) break;
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        ts_tree_cursor_delete(&cursor);
-        return out;
-      }
-      --depth;
-    }
-  }
-}
 
 // What the walk gives, its own facts checked against the public API's.
 std::vector<std::string> by_walk(DwSyntaxWalk* walk, const TSTree* tree, const std::string& not_into = "") {
@@ -50,7 +22,7 @@ std::vector<std::string> by_walk(DwSyntaxWalk* walk, const TSTree* tree, const s
     EXPECT_EQ(n.named, ts_node_is_named(n.node));
     EXPECT_EQ(n.start.row, ts_node_start_point(n.node).row);
     EXPECT_EQ(n.end.column, ts_node_end_point(n.node).column);
-    out.push_back(describe(n.node, n.depth, n.leaf));
+    out.push_back(describe_node(n.node, n.depth, n.leaf));
     descend = ts_node_type(n.node) != not_into;
   }
   return out;
@@ -88,7 +60,7 @@ TEST(SyntaxWalk, VisitsWhatTheCursorVisits) {
   for (const Case& c : cases) {
     ts_parser_set_language(parser, rules_for_path(c.path)->grammar());
     TSTree* tree = ts_parser_parse_string(parser, nullptr, c.text.data(), static_cast<uint32_t>(c.text.size()));
-    EXPECT_EQ(by_walk(walk, tree), by_cursor(tree)) << c.path << ": " << c.text;
+    EXPECT_EQ(by_walk(walk, tree), cursor_nodes(tree)) << c.path << ": " << c.text;
     ts_tree_delete(tree);
   }
   ts_parser_delete(parser);
@@ -103,7 +75,7 @@ TEST(SyntaxWalk, SkipsTheSubtreesItIsToldTo) {
   TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(), static_cast<uint32_t>(text.size()));
   std::vector<std::string> want;
   int below = -1;  // the depth of the block whose subtree is left out, or -1
-  for (const std::string& line : by_cursor(tree)) {
+  for (const std::string& line : cursor_nodes(tree)) {
     int depth = std::stoi(line);
     if (below >= 0 && depth > below) continue;
     below = line.find(" statement_block ") != std::string::npos ? depth : -1;

@@ -9,32 +9,12 @@
 #include "functions.h"
 #include "git_handles.h"
 #include "line_diff.h"
+#include "syntax_nodes.h"
 #include "text.h"
 
 namespace dw {
 
 namespace {
-
-// Every node with its kind and both ends, in bytes and in points.
-std::string dump(TSTree* tree) {
-  std::string out;
-  TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree));
-  for (bool more = true; more;) {
-    TSNode n = ts_tree_cursor_current_node(&cursor);
-    TSPoint a = ts_node_start_point(n), b = ts_node_end_point(n);
-    out += std::string(ts_node_type(n)) + " " + std::to_string(ts_node_start_byte(n)) + "-" +
-           std::to_string(ts_node_end_byte(n)) + " " + std::to_string(a.row) + ":" + std::to_string(a.column) + "-" +
-           std::to_string(b.row) + ":" + std::to_string(b.column) + "\n";
-    if (ts_tree_cursor_goto_first_child(&cursor)) continue;
-    while (!ts_tree_cursor_goto_next_sibling(&cursor))
-      if (!ts_tree_cursor_goto_parent(&cursor)) {
-        more = false;
-        break;
-      }
-  }
-  ts_tree_cursor_delete(&cursor);
-  return out;
-}
 
 SyntaxTree parse(TSParser* parser, const std::string& text, TSTree* old = nullptr) {
   return {ts_parser_parse_string(parser, old, text.data(), static_cast<uint32_t>(text.size())), ts_tree_delete};
@@ -51,7 +31,7 @@ void expect_reparse_as_fresh(const std::string& path, const std::string& before,
   std::vector<std::string_view> before_lines = split_lines(before), after_lines = split_lines(after);
   edit_tree(old.get(), {before, before_lines}, {after, after_lines}, spots);
   SyntaxTree again = parse(parser, after, old.get()), fresh = parse(parser, after);
-  EXPECT_EQ(dump(again.get()), dump(fresh.get())) << path << "\n--- before\n" << before << "--- after\n" << after;
+  EXPECT_EQ(cursor_nodes(again.get()), cursor_nodes(fresh.get())) << path << "\n--- before\n" << before << "--- after\n" << after;
   ts_parser_delete(parser);
 }
 
