@@ -192,11 +192,11 @@ def measure(opts, scratch):
     out = opts["out"]
     json_path = os.path.splitext(out)[0] + ".json" if opts["keep_json"] else os.path.join(scratch, "doc.json")
     run_core(repo, name, json_path, opts)
-    with open(json_path, encoding="utf-8") as f:
-        doc_text = f.read()
+    with open(json_path, "rb") as f:
+        doc = f.read()
     try:
-        page = report_page.build(doc_text, TEMPLATE if os.path.isfile(TEMPLATE) else None)
-        with open(out, "w", encoding="utf-8") as f:
+        page = report_page.build(doc, TEMPLATE if os.path.isfile(TEMPLATE) else None)
+        with open(out, "wb") as f:
             f.write(page)
     except OSError as e:
         raise Failed(f"The report could not be written to {out}: {e.strerror}.")

@@ -1,31 +1,37 @@
 """The report page: the viewer template with the document filled in, or a plain page of key figures.
-Either way the document travels in <script type="application/json" id="doc">."""
+Either way the document travels in <script type="application/json" id="doc">. Pages are put together
+from UTF-8 bytes: the template is large, and as text it would be decoded, scanned and encoded again."""
 
-import html
-import json
 import re
 
-DOC_ELEMENT = re.compile(r'<script\b[^>]*\bid="doc"[^>]*>\s*</script>', re.IGNORECASE)
+DOC_ELEMENT = re.compile(rb'<script\b[^>]*\bid="doc"[^>]*>\s*</script>', re.IGNORECASE)
+
+# Characters no content may use to end the script element or confuse an HTML parser. In JSON they
+# occur only inside strings, where the escapes mean the same.
+ESCAPES = ((b"<", b"\\u003c"), (b">", b"\\u003e"), (b"&", b"\\u0026"),
+           ("\u2028".encode(), b"\\u2028"), ("\u2029".encode(), b"\\u2029"))
 
 
-def embeddable(doc_text):
-    """JSON text that no content can use to end the script element or confuse an HTML parser.
-    In JSON these characters occur only inside strings, where the escapes mean the same."""
-    return (doc_text.strip().replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026")
-            .replace("\u2028", "\\u2028").replace("\u2029", "\\u2029"))
+def embeddable(doc):
+    doc = doc.strip()
+    for raw, escaped in ESCAPES:
+        doc = doc.replace(raw, escaped)
+    return doc
 
 
-def doc_element(doc_text):
-    return f'<script type="application/json" id="doc">{embeddable(doc_text)}</script>'
+def doc_element(doc):
+    return b'<script type="application/json" id="doc">' + embeddable(doc) + b"</script>"
 
 
-def build(doc_text, template_path=None):
+def build(doc, template_path=None):
+    """The page, from the document's bytes."""
     if template_path:
-        with open(template_path, encoding="utf-8") as f:
+        with open(template_path, "rb") as f:
             template = f.read()
-        if DOC_ELEMENT.search(template):
-            return DOC_ELEMENT.sub(lambda _m: doc_element(doc_text), template, count=1)
-    return plain_page(doc_text)
+        found = DOC_ELEMENT.search(template)
+        if found:
+            return b"".join((template[:found.start()], doc_element(doc), template[found.end():]))
+    return plain_page(doc)
 
 
 def figure_rows(doc):
@@ -47,11 +53,14 @@ def figure_rows(doc):
     ]
 
 
-def plain_page(doc_text):
-    doc = json.loads(doc_text)
+def plain_page(doc_bytes):
+    import html  # only the plain page needs these, and importing them costs more than filling the template
+    import json
+
+    doc = json.loads(doc_bytes)
     repo = html.escape(str(doc.get("repo", "repository")))
     rows = "\n".join(f"<tr><th>{html.escape(k)}</th><td>{html.escape(v)}</td></tr>" for k, v in figure_rows(doc))
-    return f"""<!doctype html>
+    head = f"""<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
@@ -69,7 +78,5 @@ td {{ font-variant-numeric: tabular-nums; }}
 <table>
 {rows}
 </table>
-{doc_element(doc_text)}
-</body>
-</html>
 """
+    return head.encode() + doc_element(doc_bytes) + b"\n</body>\n</html>\n"
