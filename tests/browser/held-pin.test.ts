@@ -40,7 +40,9 @@ test('a click on a trail right of its head pins it, and the card covers neither 
       await frames(page, 2);
       if ((await sceneState(page)).pinned !== null) await page.mouse.click(at.x - 300, at.y + 300);
       await page.waitForTimeout(400);
-      await page.mouse.move(at.x, at.y, { steps: 3 });
+      // One move: the card takes its side where the hold begins, so the hold must begin where the pointer
+      // rests (with steps, a loaded machine may draw a frame that holds the trail on the way there).
+      await page.mouse.move(at.x, at.y);
       await frames(page, 3);
       assert.equal((await sceneState(page)).held, unit, `unit ${unit} is held at ${JSON.stringify(at)}`);
       const c = await cardBox(page);
