@@ -5,6 +5,8 @@
 #include <string.h>
 #include <tree_sitter/api.h>
 
+#include "source_file.h"
+
 const TSLanguage *tree_sitter_python(void);
 const TSLanguage *tree_sitter_javascript(void);
 const TSLanguage *tree_sitter_go(void);
@@ -31,24 +33,12 @@ static long broken_nodes(TSNode node) {
   return n;
 }
 
-static char *read_all(const char *path, long *size) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return NULL;
-  fseek(f, 0, SEEK_END);
-  *size = ftell(f);
-  rewind(f);
-  char *text = malloc(*size + 1);
-  if (text && fread(text, 1, *size, f) != (size_t)*size) { free(text); text = NULL; }
-  fclose(f);
-  return text;
-}
-
 int main(int argc, char **argv) {
   TSParser *parser = ts_parser_new();
   for (int i = 1; i < argc; i++) {
     const TSLanguage *lang = language_of(argv[i]);
     long size = 0;
-    char *text = lang ? read_all(argv[i], &size) : NULL;
+    char *text = lang ? read_source_file(argv[i], &size) : NULL;
     if (!text) continue;
     ts_parser_set_language(parser, lang);
     TSTree *tree = ts_parser_parse_string(parser, NULL, text, (uint32_t)size);

@@ -23,7 +23,8 @@ def compile_checker(build, out):
     if missing:
         raise SystemExit(f"{libs} lacks the tree-sitter libraries for {', '.join(missing)}: build it first")
     include = os.path.join(ROOT, "node_modules", "tree-sitter", "vendor", "tree-sitter", "lib", "include")
-    subprocess.run(["cc", "-O1", "-std=c11", "-I", include, os.path.join(HERE, "syntax_check.c"),
+    tools = os.path.join(ROOT, "engine", "profile")
+    subprocess.run(["cc", "-O1", "-std=c11", "-I", include, "-I", tools, os.path.join(HERE, "syntax_check.c"),
                     *[os.path.join(libs, f"libts_{lib(g)}.a") for g in GRAMMARS + ["runtime"]], "-o", out],
                    check=True)
 

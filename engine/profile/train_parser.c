@@ -5,6 +5,8 @@
 #include <string.h>
 #include <tree_sitter/api.h>
 
+#include "source_file.h"
+
 const TSLanguage *tree_sitter_c(void), *tree_sitter_cpp(void), *tree_sitter_javascript(void),
     *tree_sitter_typescript(void);
 
@@ -16,18 +18,6 @@ static const TSLanguage *language_for(const char *path) {
   if (strcmp(dot, ".js") == 0) return tree_sitter_javascript();
   if (strcmp(dot, ".ts") == 0) return tree_sitter_typescript();
   return NULL;
-}
-
-static char *read_file(const char *path, long *size) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return NULL;
-  fseek(f, 0, SEEK_END);
-  *size = ftell(f);
-  rewind(f);
-  char *text = malloc(*size + 1);
-  if (fread(text, 1, *size, f) != (size_t)*size) *size = 0;
-  fclose(f);
-  return text;
 }
 
 static TSPoint point_at(const char *text, long at) {
@@ -56,7 +46,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     const TSLanguage *language = language_for(argv[i]);
     long size = 0;
-    char *text = language ? read_file(argv[i], &size) : NULL;
+    char *text = language ? read_source_file(argv[i], &size) : NULL;
     if (!text) continue;
     ts_parser_set_language(parser, language);
     TSTree *tree = ts_parser_parse_string(parser, NULL, text, (uint32_t)size);
