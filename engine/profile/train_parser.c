@@ -50,6 +50,7 @@ int main(int argc, char **argv) {
     if (!text) continue;
     ts_parser_set_language(parser, language);
     TSTree *tree = ts_parser_parse_string(parser, NULL, text, (uint32_t)size);
+    // Eight times, a line taken out at a random place and put back.
     char *without = malloc(size + 1);
     for (int e = 0; e < 8 && tree && size > 0; e++) {
       seed = seed * 6364136223846793005ul + 1442695040888963407ul;
