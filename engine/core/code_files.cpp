@@ -1,10 +1,8 @@
 #include "code_files.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "file_versions.h"
@@ -193,17 +191,10 @@ class UnitWriter {
   const FileChange* last_ = nullptr;
 };
 
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Failure("The code snapshot " + path + " could not be written: " + std::strerror(errno) + ".");
-}
-
 }  // namespace
 
 std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable& table,
-                                   const std::optional<std::string>& code_dir, int stage, int stages) {
+                                   const SnapshotFiles* files, int stage, int stages) {
   std::vector<UnitCode> out(table.units.size());
   unsigned workers = worker_count();
   std::vector<RepoPtr> repos;
@@ -231,12 +222,12 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
     UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
     pieces[run.unit][run.index] = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
     if (left[run.unit].fetch_sub(1) != 1) return;
-    if (code_dir) {
+    if (files) {
       std::string text = "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
                          ",\"snaps\":[";
       for (size_t i = 0; i < pieces[run.unit].size(); ++i) text += (i ? "," : "") + pieces[run.unit][i];
       text += "]}";
-      write_file(*code_dir + "/" + std::to_string(run.unit) + ".json", text);
+      files->write(run.unit, text);
     }
     pieces[run.unit] = {};
     progress.advance();

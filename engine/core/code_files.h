@@ -7,6 +7,7 @@
 
 #include "file_versions.h"
 #include "functions.h"
+#include "snapshot_files.h"
 #include "units.h"
 
 namespace dw {
@@ -34,9 +35,9 @@ struct UnitCode {
   std::optional<FinalFile> final_file;         // code units that exist at the end
 };
 
-// Writes {code_dir}/{unit}.json when code_dir is given.
+// Writes each unit's snapshot into files when there are files to write.
 std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable& table,
-                                   const std::optional<std::string>& code_dir, int stage, int stages);
+                                   const SnapshotFiles* files, int stage, int stages);
 
 Triple triple_of(const std::vector<Function>& functions);
 

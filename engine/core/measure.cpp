@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 
@@ -15,6 +16,7 @@
 #include "git_handles.h"
 #include "line_origins.h"
 #include "progress.h"
+#include "snapshot_files.h"
 #include "units.h"
 
 namespace dw {
@@ -54,13 +56,15 @@ void measure(const MeasureOptions& options) {
 
   auto diffs = diff_commits(options.repo_path, history.window, 2, kStages);
   UnitTable table = build_units(diffs);
+  std::optional<SnapshotFiles> files;
+  if (options.code_dir) files.emplace(*options.code_dir, table);
   std::vector<Area> areas = assign_areas(table);
   LineTally tally = follow_lines(repo.get(), table, 3, kStages);
   std::vector<CommitFigures> figures = figure_commits(history.window, table);
   std::vector<UnitCode> code;
   MeasuredWindow window{options.repo_name, history.window, table, areas, figures, code, tally};
   std::future<DocumentStart> start = std::async(std::launch::async, [&] { return start_document(window); });
-  code = measure_code(options.repo_path, table, options.code_dir, 4, kStages);
+  code = measure_code(options.repo_path, table, files ? &*files : nullptr, 4, kStages);
 
   Stage report(5, kStages, "report", 1);
   write_document(options.json_out, document_text(window, start.get()));
