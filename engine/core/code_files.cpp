@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "file_versions.h"
