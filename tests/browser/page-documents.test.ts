@@ -124,6 +124,16 @@ test('a dropped report opens on /open/ with its identity, and reloading keeps it
 test('/open/ without a document for the tab goes back to the corpus', async () => {
   const page = await freshPage();
   const before = await page.evaluate(() => history.length);
+  // The page stops with its error while it leaves, and a loaded machine may finish the way back first: the
+  // corpus page is held until the leaving page has recorded the error (or for 10 s at most).
+  let recorded!: () => void;
+  const stopped = new Promise<void>((done) => { recorded = done; });
+  await page.exposeFunction('testStopped', () => recorded());
+  await page.addInitScript(() => addEventListener('unhandledrejection', () => (globalThis as unknown as { testStopped(): void }).testStopped()));
+  await page.route(`${web.served.url}/`, async (route) => {
+    await Promise.race([stopped, new Promise((done) => setTimeout(done, 10_000))]);
+    await route.continue();
+  });
   await page.goto(`${web.served.url}/open/`);
   await page.waitForURL(`${web.served.url}/`);
   await ready(page);
