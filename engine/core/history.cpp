@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commit_graph.h"
 #include "failure.h"
 #include "git_handles.h"
 #include "progress.h"
@@ -32,15 +33,16 @@ OidSet shallow_commits(git_repository* repo) {
 
 struct Node {
   git_oid oid;
+  git_oid tree;
   std::vector<git_oid> parents;  // those the repository holds
   bool merge = false;            // by the commit's own record, even where a shallow clone cut its parents
 };
 
 Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSet& shallow) {
-  Node node{oid, {}, false};
   git_commit* raw = nullptr;
   git_check(git_commit_lookup(&raw, repo, &oid), "A commit of the history could not be read");
   CommitPtr commit(raw);
+  Node node{oid, *git_commit_tree_id(commit.get()), {}, false};
   unsigned count = git_commit_parentcount(commit.get());
   node.merge = count > 1;
   if (shallow.count(oid)) return node;
@@ -51,18 +53,38 @@ Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSe
   return node;
 }
 
+// A commit the commit-graph holds, with its parents as the graph names them: the graph holds every
+// parent of a commit it holds.
+std::optional<Node> node_in_graph(const CommitGraph& graph, const git_oid& oid) {
+  std::optional<uint32_t> place = graph.find(oid);
+  if (!place) return std::nullopt;
+  Node node{oid, graph.tree(*place), {}, false};
+  for (uint32_t p : graph.parents(*place)) node.parents.push_back(graph.oid(p));
+  node.merge = node.parents.size() > 1;
+  return node;
+}
+
+// git leaves its commit-graph aside where grafts or a shallow boundary change what the parents are.
+std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const OidSet& shallow) {
+  std::string common = git_repository_commondir(repo);
+  if (!shallow.empty() || std::ifstream(common + "info/grafts")) return std::nullopt;
+  return CommitGraph::open(common + "objects");
+}
+
 // Post-order walk from HEAD, first parents first: every commit comes after all its parents. The
 // history's length is unknown until the walk ends: progress counts the commits read against those
 // known so far (read, or named as a parent by one that was).
 std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head, Stage& progress) {
   OidSet shallow = shallow_commits(repo);
+  std::optional<CommitGraph> graph = usable_commit_graph(repo, shallow);
   git_odb* raw_odb = nullptr;
   git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
   GitPtr<git_odb, git_odb_free> odb(raw_odb);
   OidSet seen, known{head};
   auto node = [&](const git_oid& oid) {
     seen.insert(oid);
-    Node n = node_of(repo, odb.get(), oid, shallow);
+    std::optional<Node> in_graph = graph ? node_in_graph(*graph, oid) : std::nullopt;
+    Node n = in_graph ? std::move(*in_graph) : node_of(repo, odb.get(), oid, shallow);
     known.insert(n.parents.begin(), n.parents.end());
     progress.update(seen.size(), known.size());
     return n;
@@ -116,20 +138,16 @@ std::string short_hash(const git_commit* commit) {
   return out;
 }
 
-Commit describe(git_repository* repo, const Node& node) {
+void describe(git_repository* repo, Commit& c) {
   git_commit* raw = nullptr;
-  git_check(git_commit_lookup(&raw, repo, &node.oid), "A commit of the history could not be read");
+  git_check(git_commit_lookup(&raw, repo, &c.oid), "A commit of the history could not be read");
   CommitPtr commit(raw);
-  Commit c;
-  c.oid = node.oid;
-  if (!node.parents.empty()) c.parent = node.parents.front();
   c.short_hash = short_hash(commit.get());
   const git_signature* author = git_commit_author(commit.get());
   c.offset_minutes = std::clamp(author->when.offset, -kMaxOffset, kMaxOffset);
   c.time = clamp_to_writable_years(author->when.time, c.offset_minutes);
   c.date_clamped = c.time != author->when.time;
   split_message(git_commit_message(commit.get()), c);
-  return c;
 }
 
 std::string local_branches(git_repository* repo) {
@@ -207,11 +225,23 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
   }
   History h;
   h.non_merge_total = plain.size();
+  std::unordered_map<git_oid, const git_oid*, OidHash, OidEq> tree_of;  // every parent was walked
+  for (const Node& n : all) tree_of.emplace(n.oid, &n.tree);
   for (size_t i = begin; i < end; ++i) {
-    h.window.push_back(describe(repo, *plain[i]));
-    h.dates_clamped += h.window.back().date_clamped;
+    Commit c;
+    c.oid = plain[i]->oid;
+    c.tree = plain[i]->tree;
+    if (!plain[i]->parents.empty()) c.parent_tree = *tree_of.at(plain[i]->parents.front());
+    h.window.push_back(std::move(c));
   }
   return h;
+}
+
+void describe_window(git_repository* repo, History& history) {
+  for (Commit& c : history.window) {
+    describe(repo, c);
+    history.dates_clamped += c.date_clamped;
+  }
 }
 
 }  // namespace dw

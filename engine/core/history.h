@@ -11,7 +11,8 @@ namespace dw {
 
 struct Commit {
   git_oid oid{};
-  std::optional<git_oid> parent;  // none: compared with the empty tree
+  git_oid tree{};
+  std::optional<git_oid> parent_tree;  // the first parent's; none: compared with the empty tree
   std::string short_hash;
   int64_t time = 0;        // author time, seconds since the epoch
   int offset_minutes = 0;  // author's offset from UTC
@@ -34,8 +35,13 @@ struct History {
 };
 
 class Stage;
-// Reports the walk on `progress`, which it leaves unfinished.
+// The window's commits with their ids and trees; the walk is reported on `progress`, which it leaves
+// unfinished.
 History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress);
+
+// Fills in the rest of each window commit: its short hash, author time and message. It writes no field
+// that read_history filled, so those can be read meanwhile.
+void describe_window(git_repository* repo, History& history);
 
 // "2024-03-05T14:07:00+05:45"
 std::string iso_local_time(int64_t time, int offset_minutes);

@@ -50,11 +50,14 @@ void measure(const MeasureOptions& options) {
     progress_note("The history has " + std::to_string(history.non_merge_total) + " commits; measuring the first " +
                   std::to_string(history.window.size()) + " (choose others with --first N or --last N).");
 
+  // The tree comparisons need only the commits' trees: their hashes, dates and messages are read meanwhile.
+  std::future<void> described = std::async(std::launch::async, [&] { describe_window(repo.get(), history); });
+  auto diffs = diff_commits(options.repo_path, history.window, 2, kStages);
+  described.get();
   if (history.dates_clamped)
     progress_note("Author dates outside the years 0 to 9999 (" + std::to_string(history.dates_clamped) +
                   " commits) are measured at the nearest end of that range.");
 
-  auto diffs = diff_commits(options.repo_path, history.window, 2, kStages);
   UnitTable table = build_units(diffs);
   std::optional<SnapshotFiles> files;
   if (options.code_dir) files.emplace(*options.code_dir, table);

@@ -44,17 +44,10 @@ const git_tree* TreeChanges::tree(const git_oid& oid) {
   return current_.emplace(oid, TreePtr(raw)).first->second.get();
 }
 
-const git_tree* TreeChanges::commit_tree(const git_oid& commit_oid) {
-  git_commit* raw = nullptr;
-  git_check(git_commit_lookup(&raw, repo_, &commit_oid), "A commit of the history could not be read");
-  CommitPtr commit(raw);
-  return tree(*git_commit_tree_id(commit.get()));
-}
-
 std::vector<FileChange> TreeChanges::of(const Commit& commit) {
   out_.clear();
-  const git_tree* now = commit_tree(commit.oid);
-  const git_tree* old = commit.parent ? commit_tree(*commit.parent) : nullptr;
+  const git_tree* now = tree(commit.tree);
+  const git_tree* old = commit.parent_tree ? tree(*commit.parent_tree) : nullptr;
   compare(old, now, "");
   last_ = std::move(current_);
   current_.clear();

@@ -25,7 +25,6 @@ class TreeChanges {
 
  private:
   const git_tree* tree(const git_oid& oid);
-  const git_tree* commit_tree(const git_oid& commit_oid);
   void compare(const git_tree* old, const git_tree* now, const std::string& prefix);
   void one_side(const git_tree_entry* entry, bool old, const std::string& prefix);
   void both_sides(const git_tree_entry* old, const git_tree_entry* now, const std::string& prefix);

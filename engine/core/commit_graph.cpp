@@ -1,0 +1,150 @@
+#include "commit_graph.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace dw {
+
+namespace {
+
+constexpr size_t kHeader = 8, kChunkEntry = 12, kOid = GIT_OID_RAWSZ, kCommitData = kOid + 16;
+constexpr uint32_t kNoParent = 0x70000000, kEdgeFlag = 0x80000000;
+
+constexpr uint32_t chunk_id(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+         uint32_t(uint8_t(name[3]));
+}
+
+}  // namespace
+
+std::optional<CommitGraph> CommitGraph::open(const std::string& objects_dir) {
+  std::ifstream in(objects_dir + "/info/commit-graph", std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream data;
+  data << in.rdbuf();
+  if (!in || in.bad()) return std::nullopt;
+  CommitGraph graph(std::move(data).str());
+  if (!graph.holds_together()) return std::nullopt;
+  return graph;
+}
+
+uint32_t CommitGraph::word(size_t at) const {
+  const auto* b = reinterpret_cast<const unsigned char*>(data_.data() + at);
+  return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+// Every offset, count and parent the walk will read is checked once here, so reading never leaves the
+// file or names a commit it does not hold.
+bool CommitGraph::holds_together() {
+  const size_t size = data_.size();
+  if (size < kHeader + kChunkEntry + kOid || std::memcmp(data_.data(), "CGPH", 4) != 0) return false;
+  const auto version = uint8_t(data_[4]), hash = uint8_t(data_[5]), chunks = uint8_t(data_[6]),
+             bases = uint8_t(data_[7]);
+  if (version != 1 || hash != 1 || chunks == 0 || bases != 0) return false;  // SHA-1, not part of a chain
+  const size_t table_end = kHeader + (size_t(chunks) + 1) * kChunkEntry, trailer = size - kOid;
+  if (table_end > trailer) return false;
+  struct Chunk {
+    size_t at = 0, length = 0;
+    bool found = false;
+  } fanout, lookup, commits, edges;
+  size_t previous = table_end;
+  Chunk* open = nullptr;  // the chunk whose end the next offset gives
+  for (size_t i = 0; i <= chunks; ++i) {
+    size_t entry = kHeader + i * kChunkEntry;
+    uint32_t id = word(entry);
+    uint64_t offset = uint64_t(word(entry + 4)) << 32 | word(entry + 8);
+    if (offset < previous || offset > trailer || (i == chunks) != (id == 0)) return false;
+    if (open) open->length = offset - previous;
+    previous = offset;
+    Chunk* here = id == chunk_id("OIDF")   ? &fanout
+                  : id == chunk_id("OIDL") ? &lookup
+                  : id == chunk_id("CDAT") ? &commits
+                  : id == chunk_id("EDGE") ? &edges
+                                           : nullptr;  // chunks git added later, not needed here
+    if (here && here->found) return false;
+    if (here) *here = {offset, 0, true};
+    open = here;
+  }
+  if (!fanout.found || fanout.length != 256 * 4 || !lookup.found || !commits.found) return false;
+  fanout_ = fanout.at;
+  for (size_t b = 0; b < 256; ++b) {
+    uint32_t n = word(fanout_ + b * 4);
+    if (n < count_) return false;
+    count_ = n;
+  }
+  if (lookup.length != size_t(count_) * kOid || commits.length != size_t(count_) * kCommitData) return false;
+  if (edges.found && edges.length % 4 != 0) return false;
+  lookup_ = lookup.at;
+  commits_ = commits.at;
+  edges_ = edges.at;
+  edge_count_ = edges.length / 4;
+  for (uint32_t i = 0; i + 1 < count_; ++i)
+    if (std::memcmp(data_.data() + lookup_ + i * kOid, data_.data() + lookup_ + (i + 1) * kOid, kOid) >= 0)
+      return false;
+  for (uint32_t i = 0; i < count_; ++i) {
+    uint32_t first = word(commits_ + i * kCommitData + kOid), second = word(commits_ + i * kCommitData + kOid + 4);
+    if (first == kNoParent) {
+      if (second != kNoParent) return false;
+      continue;
+    }
+    if (first >= count_) return false;
+    if (second == kNoParent) continue;
+    if (!(second & kEdgeFlag)) {
+      if (second >= count_) return false;
+      continue;
+    }
+    for (size_t e = second & ~kEdgeFlag;; ++e) {  // the third and later parents, the last one flagged
+      if (e >= edge_count_) return false;
+      uint32_t p = word(edges_ + e * 4);
+      if ((p & ~kEdgeFlag) >= count_) return false;
+      if (p & kEdgeFlag) break;
+    }
+  }
+  return true;
+}
+
+std::optional<uint32_t> CommitGraph::find(const git_oid& oid) const {
+  uint8_t first = oid.id[0];
+  uint32_t lo = first ? word(fanout_ + (first - 1) * 4) : 0, hi = word(fanout_ + first * 4);
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    int c = std::memcmp(data_.data() + lookup_ + size_t(mid) * kOid, oid.id, kOid);
+    if (c == 0) return mid;
+    if (c < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return std::nullopt;
+}
+
+git_oid CommitGraph::oid(uint32_t place) const {
+  git_oid out;
+  std::memcpy(out.id, data_.data() + lookup_ + size_t(place) * kOid, kOid);
+  return out;
+}
+
+git_oid CommitGraph::tree(uint32_t place) const {
+  git_oid out;
+  std::memcpy(out.id, data_.data() + commits_ + size_t(place) * kCommitData, kOid);
+  return out;
+}
+
+std::vector<uint32_t> CommitGraph::parents(uint32_t place) const {
+  std::vector<uint32_t> out;
+  size_t at = commits_ + size_t(place) * kCommitData + kOid;
+  uint32_t first = word(at), second = word(at + 4);
+  if (first == kNoParent) return out;
+  out.push_back(first);
+  if (second == kNoParent) return out;
+  if (!(second & kEdgeFlag)) {
+    out.push_back(second);
+    return out;
+  }
+  for (size_t e = second & ~kEdgeFlag;; ++e) {
+    uint32_t p = word(edges_ + e * 4);
+    out.push_back(p & ~kEdgeFlag);
+    if (p & kEdgeFlag) return out;
+  }
+}
+
+}  // namespace dw
