@@ -1,5 +1,7 @@
 #include "commit_graph.h"
 
+#include <openssl/evp.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,16 @@ constexpr uint32_t kNoParent = 0x70000000, kEdgeFlag = 0x80000000;
 constexpr uint32_t chunk_id(const char (&name)[5]) {
   return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
          uint32_t(uint8_t(name[3]));
+}
+
+// The file ends with the SHA-1 of everything before it. git does not check it when it reads the file, and
+// then reads wrong parents from a damaged one; here a damaged file is left aside.
+bool checksum_matches(const std::string& data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  size_t body = data.size() - kOid;
+  return EVP_Digest(data.data(), body, digest, &length, EVP_sha1(), nullptr) == 1 && length == kOid &&
+         std::memcmp(digest, data.data() + body, kOid) == 0;
 }
 
 }  // namespace
@@ -39,6 +51,7 @@ uint32_t CommitGraph::word(size_t at) const {
 bool CommitGraph::holds_together() {
   const size_t size = data_.size();
   if (size < kHeader + kChunkEntry + kOid || std::memcmp(data_.data(), "CGPH", 4) != 0) return false;
+  if (!checksum_matches(data_)) return false;
   const auto version = uint8_t(data_[4]), hash = uint8_t(data_[5]), chunks = uint8_t(data_[6]),
              bases = uint8_t(data_[7]);
   if (version != 1 || hash != 1 || chunks == 0 || bases != 0) return false;  // SHA-1, not part of a chain

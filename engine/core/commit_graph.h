@@ -1,6 +1,6 @@
 // git's commit-graph file (objects/info/commit-graph), which `git gc` writes: the tree and the parents of
-// every commit it holds, parents in the commit's own order, without reading the commits' objects. Read as git reads it, with
-// its structure checked but not its checksum; a file that does not hold together is not used at all.
+// every commit it holds, parents in the commit's own order, without reading the commits' objects. A file
+// whose checksum or structure is not sound is not used at all.
 #pragma once
 #include <git2.h>
 

@@ -1,8 +1,9 @@
 """The commit-graph file that `git gc` writes names every commit's tree and parents, so the history walk
-reads them from it instead of from the commits. Whether the file is whole, behind the branch, damaged or split,
-the measurement is the same as without it."""
+reads them from it instead of from the commits. Whether the file is whole, behind the branch, damaged or
+split, the measurement is the same as without it: a damaged file is left aside."""
 
 import filecmp
+import hashlib
 import os
 import struct
 import subprocess
@@ -54,9 +55,12 @@ class CommitGraph(EngineCase):
             data = bytearray(f.read())
         if how == "truncated":
             data = data[:-7]
-        else:  # a first parent that names no commit of the graph
+        elif how == "id":  # one bit of a commit's id, which the checksum alone shows
+            data[chunk_offsets(data)["OIDL"] + 5] ^= 0x10
+        else:  # a first parent that names no commit of the graph, under a checksum made to match
             first_parent = chunk_offsets(data)["CDAT"] + 20  # after the first commit's tree
             data[first_parent:first_parent + 4] = struct.pack(">I", 0x6FFFFFFF)
+            data[-20:] = hashlib.sha1(data[:-20]).digest()
         os.chmod(path, 0o644)
         with open(path, "wb") as f:
             f.write(data)
@@ -73,6 +77,7 @@ class CommitGraph(EngineCase):
             "behind the branch": lambda r: self.write_graph(r, "--stdin-commits",
                                                             stdin=r.git("rev-parse", "HEAD~3").encode()),
             "truncated": lambda r: (self.write_graph(r, "--reachable"), self.damage(r, "truncated")),
+            "with a damaged commit id": lambda r: (self.write_graph(r, "--reachable"), self.damage(r, "id")),
             "naming a missing parent": lambda r: (self.write_graph(r, "--reachable"), self.damage(r, "parent")),
             "split": lambda r: self.write_graph(r, "--reachable", "--split"),
         }
