@@ -35,7 +35,6 @@ std::optional<CommitGraph> CommitGraph::open(const std::string& objects_dir) {
   if (!in) return std::nullopt;
   std::ostringstream data;
   data << in.rdbuf();
-  if (!in || in.bad()) return std::nullopt;
   CommitGraph graph(std::move(data).str());
   if (!graph.holds_together()) return std::nullopt;
   return graph;
@@ -95,25 +94,33 @@ bool CommitGraph::holds_together() {
   for (uint32_t i = 0; i + 1 < count_; ++i)
     if (std::memcmp(data_.data() + lookup_ + i * kOid, data_.data() + lookup_ + (i + 1) * kOid, kOid) >= 0)
       return false;
-  for (uint32_t i = 0; i < count_; ++i) {
-    uint32_t first = word(commits_ + i * kCommitData + kOid), second = word(commits_ + i * kCommitData + kOid + 4);
-    if (first == kNoParent) {
-      if (second != kNoParent) return false;
-      continue;
-    }
-    if (first >= count_) return false;
-    if (second == kNoParent) continue;
-    if (!(second & kEdgeFlag)) {
-      if (second >= count_) return false;
-      continue;
-    }
-    for (size_t e = second & ~kEdgeFlag;; ++e) {  // the third and later parents, the last one flagged
+  std::vector<uint32_t> parents;
+  for (uint32_t i = 0; i < count_; ++i)
+    if (!read_parents(i, parents)) return false;
+  return true;
+}
+
+// The parents' places into `out`; false where the file names a place outside itself or leaves an extra
+// edge list unended.
+bool CommitGraph::read_parents(uint32_t place, std::vector<uint32_t>& out) const {
+  out.clear();
+  size_t at = commits_ + size_t(place) * kCommitData + kOid;
+  uint32_t first = word(at), second = word(at + 4);
+  if (first == kNoParent) return second == kNoParent;
+  out.push_back(first);
+  if (second == kNoParent) {
+  } else if (!(second & kEdgeFlag)) {
+    out.push_back(second);
+  } else {
+    for (size_t e = second & ~kEdgeFlag;; ++e) {  // the second and later parents, the last one flagged
       if (e >= edge_count_) return false;
       uint32_t p = word(edges_ + e * 4);
-      if ((p & ~kEdgeFlag) >= count_) return false;
+      out.push_back(p & ~kEdgeFlag);
       if (p & kEdgeFlag) break;
     }
   }
+  for (uint32_t p : out)
+    if (p >= count_) return false;
   return true;
 }
 
@@ -144,20 +151,8 @@ git_oid CommitGraph::tree(uint32_t place) const {
 
 std::vector<uint32_t> CommitGraph::parents(uint32_t place) const {
   std::vector<uint32_t> out;
-  size_t at = commits_ + size_t(place) * kCommitData + kOid;
-  uint32_t first = word(at), second = word(at + 4);
-  if (first == kNoParent) return out;
-  out.push_back(first);
-  if (second == kNoParent) return out;
-  if (!(second & kEdgeFlag)) {
-    out.push_back(second);
-    return out;
-  }
-  for (size_t e = second & ~kEdgeFlag;; ++e) {
-    uint32_t p = word(edges_ + e * 4);
-    out.push_back(p & ~kEdgeFlag);
-    if (p & kEdgeFlag) return out;
-  }
+  read_parents(place, out);  // checked when the file was opened
+  return out;
 }
 
 }  // namespace dw

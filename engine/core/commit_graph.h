@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dw {
@@ -27,6 +26,7 @@ class CommitGraph {
  private:
   explicit CommitGraph(std::string data) : data_(std::move(data)) {}
   bool holds_together();
+  bool read_parents(uint32_t place, std::vector<uint32_t>& out) const;
   uint32_t word(size_t at) const;
 
   std::string data_;
