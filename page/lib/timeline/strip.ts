@@ -2,7 +2,7 @@
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../../data/document/types.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { commitAt, layoutStrip, thinTicks, type StripLayout } from './strip-layout.ts';
+import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
 
 export interface Strip {
   el: HTMLElement;
@@ -97,7 +97,7 @@ export function buildStrip(
     canvas.width = Math.round(width * ratio);
     canvas.height = Math.round(HEIGHT * ratio);
     layout = layoutStrip(heights, width);
-    tickX = thinTicks(ticks.map((t) => ({ x: layout.columns[layout.columnOf[t.i]].x }))).map((t) => t.x);
+    tickX = tickPositions(layout, ticks.map((t) => t.i));
     draw();
   };
   new ResizeObserver((entries) => resize(entries[entries.length - 1].contentRect.width)).observe(canvas);
