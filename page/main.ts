@@ -97,7 +97,10 @@ async function start(): Promise<void> {
   const code = setupCode({
     panel: byId('code-panel'), commits: doc.commits, orbit: (unit) => folds.current().orbits[unit], held: () => held,
     position: () => cursor.k,
-    page: { producer, slug: stage.dataset.slug ?? '', tab: sessionStorage, fetch: (...a) => fetch(...a), bridge: bridge() },
+    page: {
+      producer, slug: stage.dataset.slug ?? '', codeFiles: stage.dataset.code === 'files', tab: sessionStorage,
+      fetch: (...a) => fetch(...a), bridge: bridge(),
+    },
   });
   // Steps of the cursor fan-out in their fixed order; the lists, now-card, strip, readouts and footer join here.
   const steps: CommitStep[] = [(report) => { cursor.k = report.k; code.at(report.k); }];
