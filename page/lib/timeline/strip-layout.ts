@@ -62,6 +62,12 @@ export function layoutStrip(heights: readonly number[], width: number): StripLay
   return { width: w, bars: false, columns, columnOf };
 }
 
+/** Where the ticks of these commits fall, thinned to those that fit; none in a row with no room (a hidden tab). */
+export function tickPositions(layout: StripLayout, commits: readonly number[]): number[] {
+  if (layout.columns.length === 0) return [];
+  return thinTicks(commits.map((i) => ({ x: layout.columns[layout.columnOf[i]].x }))).map((t) => t.x);
+}
+
 /** The ticks that fit: in order, each at least TICK_SPACING px right of the last one kept. */
 export function thinTicks<T extends { x: number }>(ticks: readonly T[]): T[] {
   const kept: T[] = [];

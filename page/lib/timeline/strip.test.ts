@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument } from '../../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
-import { commitAt, layoutStrip, thinTicks } from './strip-layout.ts';
+import { commitAt, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 
 const doc = (inputs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], inputs).commits;
 
@@ -62,4 +62,10 @@ test('the commit under the pointer is clamped to the history; ties in a column g
   assert.equal(commitAt(10, 0, 10), 0, 'a row not laid out yet');
   assert.equal(layoutStrip([50, 50, 50, 50], 1).columns[0].lead, 0);
   assert.deepEqual(thinTicks([{ x: 0 }, { x: 2 }, { x: 4 }, { x: 7 }, { x: 9 }]).map((t) => t.x), [0, 4, 9]);
+});
+
+test('day ticks sit at their commits\' columns, and a strip with no room (its tab hidden) has none', () => {
+  const heights = Array.from({ length: 10 }, () => 50);
+  assert.deepEqual(tickPositions(layoutStrip(heights, 100), [0, 3, 9]), [0, 30, 90]);
+  assert.deepEqual(tickPositions(layoutStrip(heights, 0), [0, 3, 9]), []);
 });

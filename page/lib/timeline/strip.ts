@@ -2,7 +2,7 @@
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../../data/document/types.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { commitAt, layoutStrip, thinTicks, type StripLayout } from './strip-layout.ts';
+import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
 
 export interface Strip {
   el: HTMLElement;
@@ -127,7 +127,7 @@ function resize(strip: StripDrawing, width: number): void {
   strip.canvas.width = Math.round(width * ratio);
   strip.canvas.height = Math.round(HEIGHT * ratio);
   const layout = (strip.layout = layoutStrip(strip.heights, width));
-  strip.tickX = thinTicks(strip.ticks.map((t) => ({ x: layout.columns[layout.columnOf[t.i]].x }))).map((t) => t.x);
+  strip.tickX = tickPositions(layout, strip.ticks.map((t) => t.i));
   draw(strip);
 }
 
