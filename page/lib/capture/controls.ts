@@ -1,7 +1,7 @@
 // The footer's Record and Export controls, their tooltips, clock and status line.
 import type { NormalisedDocument } from '../../../data/document/index.ts';
 import { createComposer } from './compose.ts';
-import { clockLabel, savedText, type SavedVideo } from './containers.ts';
+import { clockLabel, saveFailedText, savedText, type SavedVideo } from './containers.ts';
 import { codecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { exportHistory, type ExportRun } from './export-history.ts';
@@ -94,6 +94,12 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
   win.addEventListener('dw-saved', (event) => {
     const path = (event as CustomEvent<unknown>).detail;
     if (last && typeof path === 'string') saved({ ...last, name: path });
+  });
+  win.addEventListener('dw-save-failed', (event) => {
+    const reason = (event as CustomEvent<unknown>).detail;
+    if (!last || typeof reason !== 'string') return;
+    notice(parts, context, saveFailedText(last.name, reason), SHOUT_MS);
+    last = null;
   });
 
   let recording: Recording | null = null;
