@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "loopback_server.h"
+#include "release_check.h"
 #include "signing.h"
 #include "stand_in_installer.h"
 #include "update_service.h"
@@ -21,6 +22,7 @@ namespace dw {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 using testing::bytes_of;
 
 const json kLooking = {{"current", "0.1.0"}, {"looking", true}};
@@ -92,10 +94,15 @@ class UpdateServiceTest : public ::testing::Test {
   }
   std::string package_path(const std::string& version) { return "/packages/driftwork_" + version + "_amd64.deb"; }
   Bytes package_of(const std::string& version) { return bytes_of("package of " + version); }
+  // The package of `version` signed by the program's key as that version and its file name.
+  std::string signed_as(const std::string& version, testing::SignatureKind kind = testing::SignatureKind::Prehashed) {
+    return signer.sign(package_of(version), kind,
+                       release_comment(version, fs::path(package_path(version)).filename().string()));
+  }
   // A manifest offering `version`, whose package is served and signed by the program's key.
   void offer(const std::string& version) {
     server.serve(package_path(version), package_of(version));
-    offer_manifest(version, signer.sign(package_of(version)));
+    offer_manifest(version, signed_as(version));
   }
   void offer_manifest(const std::string& version, const std::string& signature) {
     server.serve(kManifestPath, manifest(version, server.url(package_path(version)), signature));
@@ -153,7 +160,7 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a newer pre-release", [&] { offer("0.2.0-rc.1"); }, ready("0.2.0-rc.1"), ""},
       {"a newer version signed the plain way",
        [&] { server.serve(package_path("0.3.0"), package_of("0.3.0"));
-             offer_manifest("0.3.0", signer.sign(package_of("0.3.0"), testing::SignatureKind::Plain)); },
+             offer_manifest("0.3.0", signed_as("0.3.0", testing::SignatureKind::Plain)); },
        ready("0.3.0"), ""},
       {"the same version", [&] { offer("0.1.0"); }, kUpToDate, ""},
       {"an older version", [&] { offer("0.0.9"); }, kUpToDate, ""},
@@ -168,6 +175,23 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
        [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
              offer_manifest("0.2.0", stranger.sign(package_of("0.2.0"))); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature was made with another key"},
+      {"an older release's package offered as the newer version",
+       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
+             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed,
+                                                 release_comment("0.0.9", "driftwork_0.2.0_amd64.deb"))); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) +
+                    ": the package is signed as version 0.0.9, not 0.2.0"},
+      {"a package signed as another file",
+       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
+             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed,
+                                                 release_comment("0.2.0", "driftwork_0.2.0_arm64.deb"))); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) +
+                    ": the package is signed as driftwork_0.2.0_arm64.deb, not as the file at this address"},
+      {"a signature that names no version",
+       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
+             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) +
+                    ": the signature's trusted comment names no version and package file"},
       {"no signature at all",
        [&] { server.serve(package_path("0.2.0"), package_of("0.2.0")); offer_manifest("0.2.0", ""); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature is not in the minisign format"},
@@ -194,7 +218,7 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a stalled manifest", [&] { server.stall(kManifestPath); }, kFailed,
        "update check: " + endpoint + ": Socket I/O timed out", stalls_after_a_second},
       {"a stalled package",
-       [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+       [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signed_as("0.2.0")); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out",
        stalls_after_a_second},
       {"a manifest over its size limit", [&] { offer("0.2.0"); }, kFailed,
@@ -204,12 +228,12 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
        "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes", package_limit},
       {"a package over its size limit that does not announce its size",
        [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes",
        package_limit},
       {"a package that does not announce its size",
        [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
        ready("0.2.0"), ""},
       {"a closed port", [] {}, kFailed, "update check: http://127.0.0.1:",
        [](UpdateSettings& s) { s.endpoint = "http://127.0.0.1:" + std::to_string(closed_port()) + kManifestPath; }},
@@ -334,10 +358,9 @@ TEST_F(UpdateServiceTest, InstallsTheVerifiedPackageThenRestarts) {
   const Reply reply = s.install();
   EXPECT_FALSE(reply.failed()) << reply.error();
   EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(installer->received(), "package of 0.2.0");
-  EXPECT_EQ(installer->args(), "install\n--yes\n" + installer->package_path().string() + "\n");
-  EXPECT_EQ(installer->mode(), "600\n");
-  EXPECT_FALSE(std::filesystem::exists(installer->package_path()));
+  // The release goes to the installer's standard input: the manifest's signature line, then the package.
+  EXPECT_EQ(installer->received(), signed_as("0.2.0") + "\n" + "package of 0.2.0");
+  EXPECT_EQ(installer->args(), "--stand-in\n0.2.0\n");
   EXPECT_EQ(s.state(), kLooking);  // the package was taken out; the program is restarting
   EXPECT_TRUE(diagnostics.lines().empty());
 }
