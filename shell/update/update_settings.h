@@ -15,6 +15,7 @@ struct UpdateSettings {
   std::string target;           // the manifest's platform key for this build
   FetchLimits limits;  // the package's; the manifest's body is held to manifest_max_bytes
   std::size_t manifest_max_bytes = std::size_t(1) << 20;  // a manifest lists a few platforms
+  unsigned manifest_deadline_seconds = 60;  // the package's deadline is in `limits`
   // The privileged installer command; the version is added, and the release goes to its standard input.
   std::vector<std::string> installer;
 };

@@ -35,6 +35,7 @@ CheckResult Updater::check() const {
   std::string error;
   FetchLimits limits = settings_.limits;
   limits.max_bytes = settings_.manifest_max_bytes;
+  limits.deadline_seconds = settings_.manifest_deadline_seconds;
   const auto body = http_fetch(settings_.endpoint, limits, error);
   if (!body) return CheckError{error};
   const auto manifest = parse_manifest(std::string(body->begin(), body->end()), error);

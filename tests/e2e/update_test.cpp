@@ -110,6 +110,7 @@ UpdateSettings update_settings_for_tests() {
   settings.endpoint = site().url(kManifest);
   settings.public_key = key.public_key();
   settings.limits.timeout_seconds = 3600;  // the manifest waits for the test above
+  settings.manifest_deadline_seconds = 3600;
   settings.installer = {"/bin/false"};     // never the real privilege prompt
   return settings;
 }

@@ -221,6 +221,30 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
        [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signed_as("0.2.0")); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out",
        stalls_after_a_second},
+      // The per-read timeout never fires on a drip; the deadline over the whole answer does.
+      {"a manifest that drips a byte at a time", [&] { server.drip(kManifestPath, 100); }, kFailed,
+       "update check: " + endpoint + ": no whole answer within 1 s",
+       [](UpdateSettings& s) { s.manifest_deadline_seconds = 1; s.manifest_max_bytes = s.limits.max_bytes; }},
+      {"a package that drips a byte at a time",
+       [&] { server.drip(package_path("0.2.0"), 100); offer_manifest("0.2.0", signed_as("0.2.0")); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": no whole answer within 1 s",
+       [](UpdateSettings& s) { s.limits.deadline_seconds = 1; }},
+      {"a manifest sent on to plain http",
+       [&] { server.redirect(kManifestPath, server.url("/elsewhere.json")); server.serve("/elsewhere.json", "{}"); }, kFailed,
+       "update check: " + endpoint + ": the site sent it on to " + server.url("/elsewhere.json") +
+           ", which is not an https address"},
+      {"a manifest sent on by a relative address, which stays on plain http",
+       [&] { server.redirect(kManifestPath, "/elsewhere.json", 301); }, kFailed,
+       "update check: " + endpoint + ": the site sent it on to /elsewhere.json, which is not an https address"},
+      {"a package sent on to plain http",
+       [&] { server.redirect(package_path("0.2.0"), server.url("/mirror.deb"), 307);
+             server.serve("/mirror.deb", package_of("0.2.0"));
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the site sent it on to " +
+                    server.url("/mirror.deb") + ", which is not an https address"},
+      {"a manifest sent on to https, which is followed",
+       [&] { server.redirect(kManifestPath, "https://127.0.0.1:" + std::to_string(closed_port()) + "/latest.json"); },
+       kFailed, "update check: " + endpoint + ": Could not connect"},
       {"a manifest over its size limit", [&] { offer("0.2.0"); }, kFailed,
        "update check: " + endpoint + ": the site sent more than 64 bytes",
        [](UpdateSettings& s) { s.manifest_max_bytes = 64; }},
