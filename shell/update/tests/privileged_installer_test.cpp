@@ -7,6 +7,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "package_installer.h"
@@ -65,6 +68,59 @@ class PrivilegedInstallerTest : public ::testing::Test {
   std::vector<std::unique_ptr<testing::ScopedVariable>> scoped_;
 };
 
+bool inside(const fs::path& file, const fs::path& folder) {
+  const std::string f = file.lexically_normal().string(), d = folder.lexically_normal().string() + "/";
+  return f.starts_with(d);
+}
+
+// The processes this test started, and theirs.
+std::vector<std::string> descendants() {
+  std::map<std::string, std::vector<std::string>> children;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string stat = read_file(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state, parent;
+    rest >> state >> parent;
+    children[parent].push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> found, queue = {std::to_string(::getpid())};
+  while (!queue.empty()) {
+    const std::string pid = queue.back();
+    queue.pop_back();
+    for (const auto& child : children[pid]) {
+      found.push_back(child);
+      queue.push_back(child);
+    }
+  }
+  return found;
+}
+
+// What a program of the same user could change: every file in the user's own temporary folder, and every file
+// in a temporary folder that the installation's processes name in their arguments or hold open, except the
+// folder that stands in for root's.
+std::set<fs::path> reachable_files(const fs::path& user_tmp, const fs::path& roots_own) {
+  std::set<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(user_tmp, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    if (it->is_regular_file(ec)) files.insert(it->path());
+  }
+  for (const auto& pid : descendants()) {
+    const fs::path proc = fs::path("/proc") / pid;
+    std::vector<fs::path> named;
+    std::istringstream args(read_file(proc / "cmdline"));
+    for (std::string arg; std::getline(args, arg, '\0');) named.push_back(arg);
+    for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) named.push_back(fs::read_symlink(fd.path(), ec));
+    for (const auto& file : named) {
+      const bool temporary = inside(file, "/tmp") || inside(file, "/var/tmp") || inside(file, user_tmp);
+      if (temporary && !inside(file, roots_own) && fs::is_regular_file(file, ec)) files.insert(file);
+    }
+  }
+  return files;
+}
+
 // While apt-get waits, a program of the user renames its own files over, and appends to, every file it can
 // reach. The installation gets exactly the signed bytes, at a path in the installer's folder, closed to others.
 TEST_F(PrivilegedInstallerTest, InstallsExactlyTheSignedBytesWhateverTheUserSProgramsDo) {
@@ -74,12 +130,10 @@ TEST_F(PrivilegedInstallerTest, InstallsExactlyTheSignedBytesWhateverTheUserSPro
     const fs::path evil = user_side_.path().parent_path() / ("evil-" + std::to_string(::getpid()));
     while (!done) {
       std::error_code ec;
-      for (auto it = fs::recursive_directory_iterator(user_side_.path(), ec); !ec && it != fs::end(it);
-           it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+      for (const auto& file : reachable_files(user_side_.path(), root_side_.path())) {
         testing::write_file(evil, "unsigned");
-        fs::rename(evil, it->path(), ec);
-        std::ofstream(it->path(), std::ios::app) << "appended";
+        fs::rename(evil, file, ec);
+        std::ofstream(file, std::ios::app) << "appended";
         ++attempts;
       }
       testing::write_file(user_side_.path() / "bait.deb", "unsigned");  // so there is always one to try
