@@ -148,6 +148,15 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
     s.manifest_max_bytes = s.limits.max_bytes;
   };
   const auto package_limit = [](UpdateSettings& s) { s.limits.max_bytes = 8; };
+  // 0.2.0's package, offered with this signature.
+  const auto offer_020 = [&](const std::string& signature) {
+    server.serve(package_path("0.2.0"), package_of("0.2.0"));
+    offer_manifest("0.2.0", signature);
+  };
+  const auto signed_020 = [&](const std::string& comment) {
+    return signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed, comment);
+  };
+  const std::string download_failed = "update download: " + server.url(package_path("0.2.0")) + ": ";
   struct Case {
     std::string what;
     std::function<void()> arrange;
@@ -167,34 +176,19 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a pre-release of this version", [&] { offer("0.1.0-rc.2"); }, kUpToDate, ""},
       {"an older version with no package for this target",
        [&] { server.serve(kManifestPath, R"({"version": "0.0.1", "platforms": {}})"); }, kUpToDate, ""},
-      {"a signature of other bytes",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(bytes_of("something else"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature does not match the package"},
-      {"a signature by another key",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", stranger.sign(package_of("0.2.0"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature was made with another key"},
+      {"a signature of other bytes", [&] { offer_020(signer.sign(bytes_of("something else"))); }, kFailed,
+       download_failed + "the signature does not match the package"},
+      {"a signature by another key", [&] { offer_020(stranger.sign(package_of("0.2.0"))); }, kFailed,
+       download_failed + "the signature was made with another key"},
       {"an older release's package offered as the newer version",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed,
-                                                 release_comment("0.0.9", "driftwork_0.2.0_amd64.deb"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) +
-                    ": the package is signed as version 0.0.9, not 0.2.0"},
-      {"a package signed as another file",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed,
-                                                 release_comment("0.2.0", "driftwork_0.2.0_arm64.deb"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) +
-                    ": the package is signed as driftwork_0.2.0_arm64.deb, not as the file at this address"},
-      {"a signature that names no version",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) +
-                    ": the signature's trusted comment names no version and package file"},
-      {"no signature at all",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0")); offer_manifest("0.2.0", ""); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature is not in the minisign format"},
+       [&] { offer_020(signed_020("driftwork 0.0.9 driftwork_0.2.0_amd64.deb")); }, kFailed,
+       download_failed + "the package is signed as version 0.0.9, not 0.2.0"},
+      {"a package signed as another file", [&] { offer_020(signed_020("driftwork 0.2.0 driftwork_0.2.0_arm64.deb")); },
+       kFailed, download_failed + "the package is signed as driftwork_0.2.0_arm64.deb, not as the file at this address"},
+      {"a signature that names no version", [&] { offer_020(signer.sign(package_of("0.2.0"))); }, kFailed,
+       download_failed + "the signature's trusted comment names no version and package file"},
+      {"no signature at all", [&] { offer_020(""); }, kFailed,
+       download_failed + "the signature is not in the minisign format"},
       {"a malformed manifest", [&] { server.serve(kManifestPath, "{\"version\": \"0.2.0\""); }, kFailed,
        "update check: " + endpoint + ": the manifest is not a JSON object"},
       {"a manifest version that is not a version",
