@@ -126,13 +126,14 @@ int install_update(const InstallerSettings& settings, const std::string& version
   if (!key) return refuse(error);
 
   // Read whole before anything is checked: what is checked is what is installed.
-  const auto request = read_all(input, settings.max_package_bytes + kMaxSignatureLine, error);
+  auto request = read_all(input, settings.max_package_bytes + kMaxSignatureLine, error);
   if (!request) return refuse(error);
-  const auto line_end = std::find(request->begin(), request->begin() + std::min(request->size(), kMaxSignatureLine),
-                                  std::uint8_t('\n'));
-  if (line_end == request->end() || *line_end != '\n') return refuse("the input starts with no signature line");
-  const std::string signature(request->begin(), line_end);
-  const Bytes package(line_end + 1, request->end());
+  Bytes& package = *request;
+  const auto line_end =
+      std::find(package.begin(), package.begin() + std::min(package.size(), kMaxSignatureLine), std::uint8_t('\n'));
+  if (line_end == package.end() || *line_end != '\n') return refuse("the input starts with no signature line");
+  const std::string signature(package.begin(), line_end);
+  package.erase(package.begin(), line_end + 1);
   if (package.size() > settings.max_package_bytes) {
     return refuse("the package is larger than " + std::to_string(settings.max_package_bytes) + " bytes");
   }
