@@ -27,6 +27,7 @@ LAYOUT = {
     "lib/driftwork/engine/report_page.py",
     "lib/driftwork/engine/report-template.html",
     "lib/driftwork/engine/driftwork-core",
+    "lib/driftwork/driftwork-install-update",
     f"share/applications/{APP_ID}.desktop",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     f"share/metainfo/{APP_ID}.metainfo.xml",
@@ -34,8 +35,10 @@ LAYOUT = {
     "share/doc/driftwork/changelog.gz",
     "share/man/man1/driftwork.1.gz",
     "share/man/man1/driftwork-measure.1.gz",
+    f"share/polkit-1/actions/{APP_ID}.install-update.policy",
 } | {f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
-EXECUTABLES = {"bin/driftwork", "bin/driftwork-measure", "lib/driftwork/engine/driftwork-core"}
+EXECUTABLES = {"bin/driftwork", "bin/driftwork-measure", "lib/driftwork/engine/driftwork-core",
+               "lib/driftwork/driftwork-install-update"}
 
 
 def run(cmd, **kw):
@@ -220,6 +223,20 @@ class InstalledLayout(unittest.TestCase, MeasureCommand):
         self.assertEqual(done.returncode, 0, done.stderr)
         released = run(["date", "-u", "-d", done.stdout.strip(), "+%Y-%m-%d"]).stdout.strip()
         self.assertEqual(released, RELEASE_DATE)
+
+    def test_the_update_installer_has_its_own_polkit_action_for_the_installed_path(self):
+        import xml.etree.ElementTree as ET
+        policy = ET.parse(os.path.join(self.prefix, f"share/polkit-1/actions/{APP_ID}.install-update.policy"))
+        action = policy.getroot().find("action")
+        self.assertEqual(action.get("id"), f"{APP_ID}.install-update")
+        paths = [a.text for a in action.findall("annotate") if a.get("key") == "org.freedesktop.policykit.exec.path"]
+        self.assertEqual(paths, ["/usr/lib/driftwork/driftwork-install-update"])
+        self.assertIn("$(command_line)", action.find("message").text)  # the program's path and the version
+        self.assertEqual(action.find("defaults/allow_active").text, "auth_admin")
+        # Without a version it explains itself and reads nothing.
+        done = run([os.path.join(self.prefix, "lib/driftwork/driftwork-install-update")])
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("usage: driftwork-install-update VERSION", done.stderr)
 
     def test_measure_command_uses_the_installed_engine(self):
         self.check_measures(os.path.join(self.prefix, "bin/driftwork-measure"))

@@ -7,7 +7,7 @@ import { corpusList } from './corpus-list.ts';
 import { compareTab } from './compare-tab.ts';
 import { controlRanges, type ControlRanges } from './controls.ts';
 import { corpusEngineWarnings, measuredBy } from './corpus-engine.ts';
-import { inlineScriptHashes } from './csp.ts';
+import { inlineScriptHashes, withStandalonePolicy } from './csp.ts';
 import { fontFaceCss, fontFiles, licenceText } from './fonts.ts';
 import { renderPage, type PageAssets } from './page-html.ts';
 import { readTab } from './read-tab.ts';
@@ -98,8 +98,9 @@ export async function buildSite(opt: BuildOptions): Promise<Built> {
   const open = routes.find((r) => r.producer === 'local')!;
   const favicon = `data:image/svg+xml;base64,${readFileSync(join(root, 'assets/favicon.svg')).toString('base64')}`;
   const fontCss = fontFaceCss(fonts, (f) => `data:font/woff2;base64,${readFileSync(f.path).toString('base64')}`);
-  write(join(opt.resources, 'engine/report-template.html'),
-    renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon }));
+  // The engine fills in only the doc element, a data block that no policy needs to admit.
+  write(join(opt.resources, 'engine/report-template.html'), withStandalonePolicy(
+    renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon })));
   return {
     pages: routes.length, files, controls, controlSlugs: repos.filter((r) => r.producer === 'human').map((r) => r.slug),
     corpusEngines: Object.fromEntries(repos.map((r) => [r.slug, measuredBy(r)])),
