@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { BIG_EDITED, BIG_LINES, SLUG, fixtureDocument, makeCodeCorpus, unitIds } from './code-fixture.ts';
-import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide } from './panels-fixture.ts';
+import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide, trailsGrown, transitionsDone } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const SHOTS = join(ROOT, 'build/screenshots');
@@ -231,7 +231,7 @@ test('the pin the card makes for the travelling pointer opens nothing; its "View
   await page.reload();
   await ready(page);
   await moveTo(page, 5);
-  await page.waitForTimeout(1700);
+  await trailsGrown(page);
   const candidates = ['src/app.py', 'src/big.py', 'README.md', 'src/huge.py'];
   const orbits = await Promise.all(candidates.map((id) => orbitIndex(page, id)));
   const at = await loneTrail(page, orbits);
@@ -362,7 +362,7 @@ test('with the code panel open the held card stays inside the window and off the
     await page.reload();
     await ready(page);
     await moveTo(page, 2);
-    await page.waitForTimeout(400); // the panels' slide
+    await transitionsDone(page); // the panels' slide
     await pin(page, 'src/app.py');
     await shownIs(page, true);
     await page.waitForFunction(() => !document.getElementById('held')!.hidden);
