@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "entry_layout.h"
 #include "library_folder.h"
 #include "text_file.h"
 #include "unicode_text.h"
@@ -19,7 +20,7 @@ using nlohmann::json;
 // Listing data of one entry, or nothing when its meta.json cannot be read or parsed.
 std::optional<json> listing_of(const fs::path& entry) {
   std::string ignored;
-  auto text = read_text(entry / "meta.json", ignored);
+  auto text = read_text(entry / layout::kMeta, ignored);
   if (!text) return std::nullopt;
   json meta = json::parse(*text, nullptr, false);
   if (meta.is_discarded()) return std::nullopt;

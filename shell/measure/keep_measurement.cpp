@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "entry_layout.h"
 #include "key.h"
 #include "make_current.h"
 #include "replace_entry.h"
@@ -42,10 +43,10 @@ std::string meta_text(std::uint64_t at, std::size_t commits, const std::string& 
 
 Reply keep_measurement(const FinishedRun& run, LastState& last) {
   std::string error;
-  auto document = read_text(run.work_folder / "measurement.json", error);
+  auto document = read_text(run.work_folder / layout::kDocument, error);
   if (!document) return Reply::fail(error);
   Summary summary = summary_of(*document);
-  if (!write_text(run.work_folder / "meta.json", meta_text(run.start_ms, summary.commits, summary.repository),
+  if (!write_text(run.work_folder / layout::kMeta, meta_text(run.start_ms, summary.commits, summary.repository),
                   error)) {
     return Reply::fail(error);
   }
