@@ -15,10 +15,19 @@ std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, R
                                       UpdateService& update) {
   const auto no_args = [](Reply (*fn)()) { return [fn](const CallArgs&) { return fn(); }; };
   return {
-      {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking,
-       [&last, &running](const CallArgs& a) {
-         RunningMeasurements::Entry entry(running, a.channel_id("stages"));
-         return measure(a.text("target"), a.channel("stages"), last, find_resource_folder, entry.run());
+      {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking, nullptr,
+       // Listed as running before the call returns to the page, so a cancel that follows always finds it.
+       [&last, &running](const CallArgs& a) -> CallWork {
+         std::optional<MeasureWindow> window;
+         if (const nlohmann::json asked = a.optional("window"); !asked.is_null()) {
+           auto read = read_window(asked);
+           if (auto* refused = std::get_if<std::string>(&read)) return [refused = *refused] { return Reply::fail(refused); };
+           window = std::get<MeasureWindow>(std::move(read));
+         }
+         auto entry = std::make_shared<RunningMeasurements::Entry>(running, a.channel_id("stages"));
+         return [&last, entry, ask = MeasureAsk(a.text("target"), std::move(window)), send = a.channel("stages")] {
+           return measure(ask, send, last, find_resource_folder, entry->run());
+         };
        }},
       {"cancel_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
        [&running](const CallArgs& a) {
