@@ -2,8 +2,9 @@
 import { MEASURED_KEY } from '../open/open-document.ts';
 import { errorText, type Bridge, type ChannelHandle } from './bridge.ts';
 import type { MeasureLog } from './measure-log.ts';
-import { ProgressReader } from './progress.ts';
+import { ProgressReader, readWindow } from './progress.ts';
 import { setFlag } from './tab-flags.ts';
+import type { WindowAsk, WindowChoice } from './window-choice.ts';
 
 export const MEASURED_UNREADABLE = 'The measurement came back in a shape this page cannot read.';
 export const MEASURED_OK = 'Measured. Opening it…';
@@ -19,7 +20,10 @@ export interface MeasureParts {
   progress: HTMLElement;
   bar: HTMLProgressElement;
   progressText: HTMLElement;
+  /** Which commits the engine said it measures, shown above the bar. */
+  windowNote: HTMLElement;
   cancel: HTMLButtonElement;
+  window: WindowChoice;
 }
 
 export interface MeasureDeps {
@@ -33,21 +37,32 @@ export interface MeasureDeps {
   now: () => number;
 }
 
-export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
+/** Starts a measurement as the form does, with its progress, Cancel and opening; false while one runs. */
+export type StartMeasuring = (target: string, window: WindowAsk | null) => boolean;
+
+export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): StartMeasuring {
   let running: ChannelHandle | null = null;
 
   const setBusy = (busy: boolean) => {
     for (const control of [p.target, p.go, p.folder]) control.disabled = busy;
+    p.window.setDisabled(busy);
     if (!busy) p.progress.hidden = true;
   };
   const setRunning = (channel: ChannelHandle | null) => {
     running = channel;
     p.running.hidden = channel === null;
     p.cancel.disabled = false;
+    if (channel !== null) p.windowNote.hidden = true;
   };
 
   const onStage = (reader: ProgressReader) => (message: unknown) => {
     const line = String(message);
+    const measuring = readWindow(line);
+    if (measuring !== null) {
+      p.windowNote.textContent = measuring;
+      p.windowNote.hidden = false;
+      return;
+    }
     const progress = reader.read(line);
     if (progress === null) {
       d.log.line(line);
@@ -59,16 +74,16 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
     p.progress.hidden = false;
   };
 
-  const measure = async () => {
+  const measure = async (target: string, window: WindowAsk | null) => {
     setBusy(true);
     d.log.show();
     d.log.clear();
-    d.log.line(`measuring ${p.target.value.trim()}`);
+    d.log.line(`measuring ${target.trim()}`);
     const stages = new d.bridge.Channel(onStage(new ProgressReader(d.now)));
     setRunning(stages);
     let text: unknown;
     try {
-      text = await d.bridge.invoke('measure', { target: p.target.value, stages });
+      text = await d.bridge.invoke('measure', { target, stages, ...(window ? { window } : {}) });
     } catch (error) {
       setRunning(null);
       d.log.line(errorText(error), 'bad');
@@ -87,7 +102,13 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
 
   p.form.addEventListener('submit', (e) => {
     e.preventDefault();
-    if (!p.go.disabled) void measure();
+    if (p.go.disabled) return;
+    const asked = p.window.read();
+    if (typeof asked === 'string') {
+      d.log.failure(asked);
+      return;
+    }
+    void measure(p.target.value, asked);
   });
   p.folder.addEventListener('click', async () => {
     const chosen = await d.bridge.invoke('pick_folder').catch(() => null);
@@ -109,4 +130,9 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): void {
       p.cancel.disabled = false;
     }
   });
+  return (target, window) => {
+    if (p.go.disabled) return false;
+    void measure(target, window);
+    return true;
+  };
 }
