@@ -230,6 +230,7 @@ std::vector<const Node*> committed_within(git_repository* repo, const std::vecto
 std::string window_words(const WindowChoice& choice, const History& history) {
   const std::string n = std::to_string(history.window.size()), total = std::to_string(history.non_merge_total);
   if (choice.since || choice.until) return n + " of " + total + " commits, committed " + dates_words(choice);
+  if (history.window.size() == 1 && history.non_merge_total == 1) return "the one commit: the whole history";
   if (history.window.size() == history.non_merge_total) return "all " + n + " commits: the whole history";
   return (choice.last ? "the latest " : "the first ") + n + " of " + total + " commits";
 }

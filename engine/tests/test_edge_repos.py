@@ -176,6 +176,8 @@ class EdgeRepos(EngineCase):
     def test_a_date_window_with_no_commit_is_refused(self):
         repo = self.repo()
         repo.commit({"a.py": "a = 1\n"}, "one", "2024-01-01T12:00:00Z")
+        self.measure(repo.path)
+        self.assertIn("[window] the one commit: the whole history", self.stdout.splitlines())
         proc, _ = self.run_engine(repo.path, "--since", "2025-01-01", "--until", "2025-02-01")
         self.assertEqual(proc.returncode, 1)
         self.assertEqual(proc.stderr.strip().splitlines()[-1],

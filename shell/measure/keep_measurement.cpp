@@ -42,7 +42,7 @@ Summary summary_of(const std::string& document) {
 
 // True when the engine's window line says every commit of the history was measured; null when it said nothing.
 nlohmann::json whole_history(const std::string& line) {
-  static const std::regex all("^\\[window\\] all [0-9]+ commits");
+  static const std::regex all("^\\[window\\] (all [0-9]+ commits|the one commit):");
   static const std::regex part("^\\[window\\] .*?([0-9]+) of ([0-9]+) commits");
   std::smatch m;
   if (std::regex_search(line, all)) return true;
