@@ -7,6 +7,7 @@
 #include "library/save_measurement.h"
 #include "measure/measure.h"
 #include "platform/resource_folder.h"
+#include "unicode_text.h"
 #include "window/open_link.h"
 
 namespace dw {
@@ -24,10 +25,21 @@ std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, R
            if (auto* refused = std::get_if<std::string>(&read)) return [refused = *refused] { return Reply::fail(refused); };
            window = std::get<MeasureWindow>(std::move(read));
          }
-         auto entry = std::make_shared<RunningMeasurements::Entry>(running, a.channel_id("stages"));
-         return [&last, entry, ask = MeasureAsk(a.text("target"), std::move(window)), send = a.channel("stages")] {
-           return measure(ask, send, last, find_resource_folder, entry->run());
+         auto entry = std::make_shared<RunningMeasurements::Entry>(running, a.channel_id("stages"), a.channel("stages"),
+                                                                   trim_space(a.text("target")));
+         return [&last, entry, ask = MeasureAsk(a.text("target"), std::move(window))] {
+           ProgressRoute& route = entry->route();
+           Reply reply = measure(ask, [&route](const std::string& line) { route.send(line); }, last, find_resource_folder,
+                                 entry->run());
+           // The page that asked has gone; the one following it learns the end on its channel.
+           if (route.followed()) route.send(reply.failed() ? std::string(kFollowedFailed) + reply.error() : kFollowedDone);
+           return reply;
          };
+       }},
+      {"follow_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
+       [&running](const CallArgs& a) {
+         auto target = running.follow(a.channel_id("stages"), a.channel("stages"));
+         return target ? Reply::ok(*target) : Reply::ok();
        }},
       {"cancel_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
        [&running](const CallArgs& a) {

@@ -704,5 +704,53 @@ TEST(DesktopPanel, ABareRepositoryAndAFileAddressAreMeasuredThroughTheForm) {
   fs::remove_all(library_folder() / "plain-2");
 }
 
+// Clicking a corpus card mid-measurement loads another page: the measurement goes on, and its progress,
+// Cancel and opening move to the new page.
+TEST(DesktopPanel, FollowingACorpusCardMidMeasurementKeepsTheProgressAndCancel) {
+  const fs::path release = harness().home / "release-followed";
+  fs::remove(release);
+  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "tests/fixtures/corpus/quill.json"));
+  doc["repo"] = "someone/followed";
+  use_engine(R"PY(
+import os, sys, time
+out = sys.argv[sys.argv.index('--out') + 1]
+i = 0
+while not os.path.exists()PY" + json(release.string()).dump() + R"PY():
+    i += 1
+    print('[2/5] diffs %d/100000' % i, flush=True)
+    time.sleep(0.1)
+open(out[:-len('.html')] + '.json', 'w').write()PY" + json(doc.dump()).dump() + R"PY()
+open(out, 'w').write('<html></html>')
+os.makedirs(sys.argv[sys.argv.index('--code-dir') + 1], exist_ok=True)
+)PY");
+  const fs::path repo = harness().home / "repos" / "followed";
+  fs::create_directories(repo / ".git");
+  ASSERT_EQ(open_page("/")["ready"], true);
+  page("document.getElementById('measure-target').value = " + json(repo.string()).dump() + ";"
+       "document.getElementById('measure').requestSubmit();"
+       "const progress = document.getElementById('measure-progress');"
+       "for (let i = 0; i < 200 && progress.hidden; i++) await new Promise((r) => setTimeout(r, 50));");
+  LoadWatch watch;
+  const json route = page("const a = [...document.querySelectorAll('#t-corpus a.card, #t-corpus .card a')]"
+                          "  .find((a) => /^\\/[a-z]/.test(a.getAttribute('href') ?? ''));"
+                          "a.click(); return a.getAttribute('href');");
+  ASSERT_TRUE(route.is_string()) << route;
+  ASSERT_TRUE(watch.reached(route.get<std::string>()));
+  const json followed = page("const progress = document.getElementById('measure-progress');"
+                             "for (let i = 0; i < 200 && progress.hidden; i++) await new Promise((r) => setTimeout(r, 50));"
+                             "return { text: progress.querySelector('span').textContent,"
+                             "  cancel: !document.getElementById('measure-running').hidden,"
+                             "  busy: document.getElementById('measure-go').disabled,"
+                             "  log: [...document.getElementById('measure-log').children].map((li) => li.textContent) };");
+  EXPECT_TRUE(followed["text"].get<std::string>().starts_with("Comparing versions: ")) << followed;
+  EXPECT_EQ(followed["cancel"], true) << followed;
+  EXPECT_EQ(followed["busy"], true) << followed;
+  EXPECT_EQ(followed["log"], json({"measuring " + repo.string()})) << followed;
+  std::ofstream(release) << "go";
+  ASSERT_TRUE(watch.reached("/open/"));
+  EXPECT_EQ(page("return document.title;"), "someone/followed · Driftwork");
+  fs::remove_all(library_folder() / "someone_followed");
+}
+
 }  // namespace
 }  // namespace dw::e2e

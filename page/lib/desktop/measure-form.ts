@@ -8,6 +8,9 @@ import type { WindowAsk, WindowChoice } from './window-choice.ts';
 
 export const MEASURED_UNREADABLE = 'The measurement came back in a shape this page cannot read.';
 export const MEASURED_OK = 'Measured. Opening it…';
+/** The last lines of a measurement this page follows (one a page before it started): kept, or why not. */
+export const FOLLOWED_KEPT = '[kept]';
+export const FOLLOWED_FAILED = '[failed] ';
 
 export interface MeasureParts {
   form: HTMLFormElement;
@@ -35,6 +38,8 @@ export interface MeasureDeps {
   openFile: (file: File) => void;
   /** Milliseconds on a clock that only moves forward. */
   now: () => number;
+  /** Opens the measurement the shell holds as current (a followed one, once kept). */
+  openCurrent: () => Promise<void>;
 }
 
 /** Starts a measurement as the form does, with its progress, Cancel and opening; false while one runs. */
@@ -99,6 +104,34 @@ export function wireMeasureForm(p: MeasureParts, d: MeasureDeps): StartMeasuring
     d.log.line(message, 'bad');
     setBusy(false);
   };
+
+  // A measurement started on the page before this one goes on: its progress and Cancel move here.
+  const follow = async () => {
+    const reader = new ProgressReader(d.now);
+    const onLine = onStage(reader);
+    const stages = new d.bridge.Channel((message) => {
+      const line = String(message);
+      if (line === FOLLOWED_KEPT) {
+        setRunning(null);
+        d.log.line(MEASURED_OK, 'good');
+        void d.openCurrent();
+      } else if (line.startsWith(FOLLOWED_FAILED)) {
+        setRunning(null);
+        d.log.line(line.slice(FOLLOWED_FAILED.length), 'bad');
+        setBusy(false);
+      } else {
+        onLine(message);
+      }
+    });
+    const target = await d.bridge.invoke('follow_measurement', { stages }).catch(() => null);
+    if (typeof target !== 'string') return;
+    setBusy(true);
+    d.log.show();
+    d.log.clear();
+    d.log.line(`measuring ${target}`);
+    setRunning(stages);
+  };
+  void follow();
 
   p.form.addEventListener('submit', (e) => {
     e.preventDefault();

@@ -43,6 +43,7 @@ export function setupDesktop(d: DesktopDeps): void {
 
   const log = new MeasureLog(byId<HTMLOListElement>('measure-log'));
   const progress = byId('measure-progress');
+  const open = (key: string) => openKept(key, { invoke, log, tab: d.tab, open: d.open });
   const window = wireWindowChoice({
     kind: byId<HTMLSelectElement>('measure-window'), count: byId<HTMLInputElement>('measure-count'),
     since: byId<HTMLInputElement>('measure-since'), until: byId<HTMLInputElement>('measure-until'),
@@ -54,9 +55,14 @@ export function setupDesktop(d: DesktopDeps): void {
     running: byId('measure-running'), progress, bar: progress.querySelector('progress')!,
     progressText: progress.querySelector('span')!, windowNote: byId('measure-window-note'),
     cancel: byId<HTMLButtonElement>('measure-cancel'), window,
-  }, { bridge: d.bridge, log, tab: d.tab, open: d.open, openFile: d.openFile, now: clock.now });
+  }, {
+    bridge: d.bridge, log, tab: d.tab, open: d.open, openFile: d.openFile, now: clock.now,
+    openCurrent: async () => {
+      const key = await invoke('last_measurement').catch(() => null);
+      if (typeof key === 'string') await open(key);
+    },
+  });
 
-  const open = (key: string) => openKept(key, { invoke, log, tab: d.tab, open: d.open });
   const kept = new KeptList(byId('kept'), byId('kept-list'), {
     invoke, localPage, openKept: (key) => void open(key), go: d.go, after: clock.after,
     measureAgain: (item) => {
