@@ -606,7 +606,9 @@ TEST(DesktopPanel, TheWindowChosenInTheFormIsTheWindowMeasured) {
   EXPECT_TRUE(same(hashes(doc), all));
   EXPECT_EQ(doc["window-note"], "Measuring all 6,000 commits: the whole history.");
   // Each window measured the same folder, so each replaced the one before.
-  EXPECT_EQ(kept_entries(), (std::vector<std::string>{"last", "six_thousand"}));
+  std::vector<std::string> mine;
+  for (const auto& name : kept_entries()) if (name.starts_with("six_thousand")) mine.push_back(name);
+  EXPECT_EQ(mine, std::vector<std::string>{"six_thousand"});
 
   EXPECT_EQ(measure_through_form(repo.string(), "dates", "", "2030-01-01", "", true),
             "The measurement stopped. The last thing it said: No commit of the history was committed on 2030-01-01 or later.");
@@ -642,14 +644,20 @@ TEST(DesktopPanel, MeasureAgainBringsAnEntryUpToDateInItsPlace) {
   fs::create_directories(library_folder() / "older");
   std::ofstream(library_folder() / "older" / "meta.json") << R"({"at":1,"commits":1,"repo":"older"})";
   ASSERT_TRUE(measure_through_form(repo.string(), "all").is_object());
+  // Kept after it, and so listed above it; measured again, it must not jump above this one.
+  fs::create_directories(library_folder() / "middle");
+  std::ofstream(library_folder() / "middle" / "meta.json")
+      << R"({"at":)" << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+      << R"(,"commits":1,"repo":"middle"})";
   std::ofstream(repo / "src/more.rs") << "fn more() {}\n";
   commit_all(repo, "More");
   std::ofstream(repo / "src/most.rs") << "fn most() {}\n";
   commit_all(repo, "Most");
-  const std::string cards = "[...document.querySelectorAll('#kept-list .card')].map((c) => c.querySelector('a').title)";
+  const std::string cards = "[...document.querySelectorAll('#kept-list .card')].map((c) => c.querySelector('a').title)"
+                            ".filter((t) => ['again kit', 'middle', 'older'].includes(t))";
   ASSERT_EQ(open_page("/")["ready"], true);
-  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 2; ++i) wait_until([] { return false; }, 50ms);
-  EXPECT_EQ(page("return " + cards + ";"), json({"again kit", "older"}));
+  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 3; ++i) wait_until([] { return false; }, 50ms);
+  EXPECT_EQ(page("return " + cards + ";"), json({"middle", "again kit", "older"}));
   const json shown = page(card("again kit") + ".querySelector('.kept-again').click();"
                           "return document.getElementById('measure-running').hidden;");
   EXPECT_EQ(shown, false) << "the same progress and Cancel show";
@@ -658,8 +666,8 @@ TEST(DesktopPanel, MeasureAgainBringsAnEntryUpToDateInItsPlace) {
   const json doc = json::parse(read_text(library_folder() / "again_kit" / "measurement.json"));
   EXPECT_EQ(doc["commits"].size(), 4u);
   EXPECT_EQ(doc["commits"].back()["s"], "Most");
-  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 2; ++i) wait_until([] { return false; }, 50ms);
-  EXPECT_EQ(page("return " + cards + ";"), json({"again kit", "older"})) << "in its place";
+  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 3; ++i) wait_until([] { return false; }, 50ms);
+  EXPECT_EQ(page("return " + cards + ";"), json({"middle", "again kit", "older"})) << "in its place";
   EXPECT_TRUE(page("return " + card("again kit") + ".querySelector('.card-n').textContent;").get<std::string>().starts_with("4 commits"));
 
   // Its folder gone, measuring it again says so in one sentence and leaves the entry as it was.
@@ -671,8 +679,7 @@ TEST(DesktopPanel, MeasureAgainBringsAnEntryUpToDateInItsPlace) {
                          "return [...log.querySelectorAll('.bad')].map((li) => li.textContent);");
   EXPECT_EQ(gone, json({fs::canonical(fs::path(repo).parent_path()).string() + "/again kit does not exist."}));
   EXPECT_EQ(read_text(library_folder() / "again_kit" / "measurement.json"), kept);
-  fs::remove_all(library_folder() / "again_kit");
-  fs::remove_all(library_folder() / "older");
+  for (const char* key : {"again_kit", "middle", "older"}) fs::remove_all(library_folder() / key);
 }
 
 TEST(DesktopPanel, TwoFoldersOfOneNameAreKeptSideBySideAndSayWhereTheyCameFrom) {
@@ -680,9 +687,10 @@ TEST(DesktopPanel, TwoFoldersOfOneNameAreKeptSideBySideAndSayWhereTheyCameFrom) 
   const fs::path one = make_git_repo("p1/tool"), two = make_git_repo("p2/tool");
   ASSERT_EQ(measure_through_form(one.string(), "all")["kept-as"], "tool");
   ASSERT_EQ(measure_through_form(two.string(), "all")["kept-as"], "tool-2");
-  const json from = page("for (let i = 0; i < 100 && document.querySelectorAll('#kept-list .card').length < 2; i++)"
+  const json from = page("for (let i = 0; i < 100 && document.querySelectorAll('#kept-list .card-from').length < 2; i++)"
                          "  await new Promise((r) => setTimeout(r, 50));"
-                         "return [...document.querySelectorAll('#kept-list .card-from')].map((e) => e.textContent.replace(/^.* · /, ''));");
+                         "return [...document.querySelectorAll('#kept-list .card-from')].map((e) => e.textContent.replace(/^.* · /, ''))"
+                         "  .filter((t) => /\\/p[12]\\/tool$/.test(t));");
   EXPECT_EQ(from, json({"from " + fs::canonical(two).string(), "from " + fs::canonical(one).string()}));
   fs::remove_all(library_folder() / "tool");
   fs::remove_all(library_folder() / "tool-2");

@@ -77,7 +77,9 @@ void press_control(GtkWindow* window, guint key) {
 // Ctrl+W closes the window it is pressed in; Ctrl+Q asks every window of the program to close.
 TEST(Window, ControlWClosesTheWindowAndControlQEveryWindow) {
   for (guint key : {GDK_KEY_w, GDK_KEY_q}) {
-    auto* second = new App(update_settings_for_tests());  // never torn down, as the program's own
+    UpdateSettings nowhere = update_settings_for_tests();
+    nowhere.endpoint = "http://127.0.0.1:9/latest.json";  // asks nobody: the tests' site counts its requests
+    auto* second = new App(nowhere);  // never torn down, as the program's own
     second->show_start_page();
     ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(second->window())); }));
     bool destroyed = false, main_asked = false;
