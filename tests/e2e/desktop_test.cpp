@@ -611,7 +611,7 @@ TEST(DesktopPanel, TheWindowChosenInTheFormIsTheWindowMeasured) {
   EXPECT_EQ(mine, std::vector<std::string>{"six_thousand"});
 
   EXPECT_EQ(measure_through_form(repo.string(), "dates", "", "2030-01-01", "", true),
-            "The measurement stopped. The last thing it said: No commit of the history was committed on 2030-01-01 or later.");
+            "No commit of the history was committed on 2030-01-01 or later.");
   EXPECT_EQ(measure_through_form(repo.string(), "first", "0", "", "", true), "Give the number of commits as a whole number from 1 to 100,000,000.");
   fs::remove_all(library_folder() / "six_thousand");
 }
