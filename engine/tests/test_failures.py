@@ -52,7 +52,7 @@ class Failures(EngineCase):
                        env=merges.env, capture_output=True)
         cases = [
             (plain, "is not a git repository"),
-            (os.path.join(self.root, "missing"), "missing is not a folder."),
+            (os.path.join(self.root, "missing"), "missing does not exist."),
             (empty.path, "The repository has no commits to measure."),
             (only_merge, "The history has only merge commits, so there is nothing to measure."),
         ]
@@ -117,7 +117,12 @@ class Failures(EngineCase):
         repo = self.repo()
         repo.commit({"a.py": "a = 1\n"}, "one")
         cases = [(["--last", "0"], "--last takes a positive whole number, not 0."),
-                 (["--first", "2", "--last", "2"], "Choose the window with --first or with --last, not both."),
+                 (["--first", "2", "--last", "2"], "Choose one window: --first N, --last N, --all, or --since and --until."),
+                 (["--all", "--since", "2024-01-01"], "Choose one window: --first N, --last N, --all, or --since and --until."),
+                 (["--since", "2024-03-02", "--until", "2024-03-01"],
+                  "The window's --since date 2024-03-02 comes after its --until date 2024-03-01."),
+                 (["--until", "03/01/2024"], "--until takes a calendar date written YYYY-MM-DD, not 03/01/2024."),
+                 (["--last", "100000001"], "--last takes at most 100000000 commits, not 100000001."),
                  (["extra-target"], "Give one target only, not also extra-target.")]
         for extra, said in cases:
             with self.subTest(extra=extra):

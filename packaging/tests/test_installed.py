@@ -25,6 +25,8 @@ LAYOUT = {
     "lib/driftwork/python/bin/python3",
     "lib/driftwork/engine/driftwork.py",
     "lib/driftwork/engine/report_page.py",
+    "lib/driftwork/engine/command_line.py",
+    "lib/driftwork/engine/measure_command.py",
     "lib/driftwork/engine/report-template.html",
     "lib/driftwork/engine/driftwork-core",
     "lib/driftwork/driftwork-install-update",
@@ -86,7 +88,7 @@ class MeasureCommand:
             make_repo(repo)
             done = run([command, repo, "--no-open"], cwd=tmp)
             self.assertEqual(done.returncode, 0, done.stderr)
-            self.assertEqual(done.stdout, "driftwork-sample-repo.html\n")
+            self.assertEqual(done.stdout, os.path.join(tmp, "driftwork-sample-repo.html") + "\n")
             self.assertRegex(done.stderr, r"(?m)^\[1/5\] history 3/3$")  # progress goes to standard error
             doc = document_in(os.path.join(tmp, "driftwork-sample-repo.html"))
             self.assertEqual(len(doc["commits"]), 3)
@@ -105,14 +107,19 @@ class MeasureCommand:
             cases = [
                 ([], 2, "Name the repository to measure: a folder or a clone address."),
                 (["repo", "--first", "0"], 2, "--first takes a positive whole number, not 0."),
-                (["repo", "--first", "2", "--last", "2"], 2, "Choose the window with --first or with --last, not both."),
-                ([os.path.join(tmp, "nothing-here"), "--no-open"], 1, f"{os.path.join(tmp, 'nothing-here')} is not a folder."),
+                (["repo", "--first", "2", "--last", "2"], 2,
+                 "Choose one window: --first N, --last N, --all, or --since and --until."),
+                (["repo", "--frist", "2"], 2, "There is no option --frist."),
+                (["repo", "--since", "2024-02-30"], 2, "--since takes a calendar date written YYYY-MM-DD, not 2024-02-30."),
+                ([os.path.join(tmp, "nothing-here"), "--no-open"], 1, f"{os.path.join(tmp, 'nothing-here')} does not exist."),
             ]
             for args, status, said in cases:
                 with self.subTest(args=args):
                     done = run([command] + args, cwd=tmp)
                     self.assertEqual(done.returncode, status, done.stderr)
                     self.assertEqual(done.stderr.strip().splitlines()[-1], said)
+                    if status == 2:  # its own usage, not the engine's
+                        self.assertTrue(done.stderr.startswith("usage: driftwork-measure TARGET"), done.stderr)
                     self.assertEqual(done.stdout, "")
             self.assertEqual(os.listdir(tmp), [])  # no report is left behind by a refusal
 

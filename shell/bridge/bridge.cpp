@@ -46,6 +46,7 @@ struct Task {
   nlohmann::json args;
   unsigned page;                  // the page generation when the call arrived
   std::shared_ptr<void> pending;  // Bridge::PendingReply, kept opaque for the pool's plain pointer
+  CallWork started;               // what the command's `arrive` began, if it has one
 };
 
 Bridge::Bridge(WebKitWebView* view, MainQueue& main)
@@ -102,7 +103,16 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   }
   nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json::object();
   // Taken now: a navigation before the command runs must not hand this call's channels to the new page.
-  auto* task = new Task{command, std::move(args), self.page_generation_.load(), pending};
+  auto* task = new Task{command, std::move(args), self.page_generation_.load(), pending, nullptr};
+  if (command->arrive) {
+    const CallArgs arrived(task->args, task->page, [&self](const ChannelId& id) { return self.open_channel(id); });
+    CallWork started;
+    Reply refused = run_guarded(command->name, [&] {
+      started = command->arrive(arrived);
+      return Reply::ok();
+    });
+    task->started = started ? std::move(started) : [refused] { return refused; };
+  }
   switch (command->runs_on) {
     case RunsOn::Ui:
       run_task(task, &self);
@@ -121,8 +131,13 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 void Bridge::run_task(gpointer task_ptr, gpointer self_ptr) {
   std::unique_ptr<Task> task(static_cast<Task*>(task_ptr));
   auto& self = *static_cast<Bridge*>(self_ptr);
+  auto pending = std::static_pointer_cast<PendingReply>(task->pending);
+  if (task->started) {
+    self.answer(pending, run_guarded(task->command->name, task->started));
+    return;
+  }
   const CallArgs args(std::move(task->args), task->page, [&self](const ChannelId& id) { return self.open_channel(id); });
-  self.answer(std::static_pointer_cast<PendingReply>(task->pending), run_command(*task->command, args));
+  self.answer(pending, run_command(*task->command, args));
 }
 
 void Bridge::answer(std::shared_ptr<PendingReply> pending, const Reply& reply) {

@@ -37,6 +37,23 @@ test('shares, area volumes and their order', () => {
   assert.equal(r.rows.find((row) => row.label === 'Units touched')!.note, 'the rest are drifting to a stop');
 });
 
+test('units deleted within the window count in the whole, so touched never reads larger than it', () => {
+  // Unit 3 is deleted by the last commit; unit 2 is alive but untouched in the window.
+  const gone = makeDocument(units, [
+    { changes: [[2, 1, 0, 1], [3, 1, 0, 1]] },
+    { changes: [[0, 1, 0, 1], [1, 1, 0, 1]] },
+    { changes: [[0, 1, 0, 2], [3, 0, 1, 0]] },
+  ]);
+  const cases: [number, string, string][] = [
+    [3, '4 of 4', 'one of them is deleted since; the rest are drifting to a stop'],  // not "4 of 3"
+    [2, '4 of 4', 'the rest are drifting to a stop'],
+  ];
+  for (const [k, value, note] of cases) {
+    const row = recentOf({ k, alive: aliveAt(gone.commits, k) }, gone).rows.find((r) => r.label === 'Units touched')!;
+    assert.deepEqual([row.value, row.note], [value, note], `k = ${k}`);
+  }
+});
+
 test('a window in which nothing changed reads 0 %, not a division error', () => {
   const still = makeDocument(units, [{ changes: [] }, { changes: [] }]);
   const r = recentOf({ k: 2, alive: new Map() }, still);

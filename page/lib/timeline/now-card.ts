@@ -34,6 +34,17 @@ export interface Recent {
   top: number;
 }
 
+/**
+ * Touched against a whole that holds them all: the units alive now and those the window touched, since a
+ * unit deleted within the window was touched but is no longer alive.
+ */
+function unitsTouched(touched: ReadonlySet<number>, alive: NowView['alive']): Row {
+  const gone = [...touched].filter((u) => !alive.has(u)).length;
+  const note = gone === 0 ? 'the rest are drifting to a stop'
+    : `${gone === 1 ? 'one of them is' : `${countLabel(gone)} of them are`} deleted since; the rest are drifting to a stop`;
+  return { label: 'Units touched', value: `${countLabel(touched.size)} of ${countLabel(alive.size + gone)}`, note };
+}
+
 export function recentOf(view: NowView, doc: NowDoc): Recent {
   const window = doc.commits.slice(Math.max(0, view.k - RECENT), view.k);
   let added = 0, deleted = 0, cosmetic = 0, together = 0;
@@ -57,7 +68,7 @@ export function recentOf(view: NowView, doc: NowDoc): Recent {
     .sort((a, b) => b.volume - a.volume);
   const rows: Row[] = [
     { label: 'Commits', value: String(window.length) },
-    { label: 'Units touched', value: `${touched.size} of ${view.alive.size}`, note: 'the rest are drifting to a stop' },
+    unitsTouched(touched, view.alive),
     { label: 'Lines added', value: countLabel(added) },
     { label: 'Lines deleted', value: countLabel(deleted) },
     { label: 'Of the change, deletion', value: percentLabel(deleted / s), note: 'high means the work is being redone' },
