@@ -13,7 +13,7 @@ namespace dw {
 enum class ArgType { Text, Channel, Unit };
 enum class RunsOn { Ui, Worker, Blocking };
 
-struct ArgSpec {
+struct ArgRule {
   std::string name;
   ArgType type;
 };
@@ -49,7 +49,7 @@ class CallArgs {
 
 struct Command {
   std::string name;
-  std::vector<ArgSpec> args;
+  std::vector<ArgRule> args;
   RunsOn runs_on;
   std::function<Reply(const CallArgs&)> run;
 };
