@@ -1,12 +1,6 @@
-// The program as shipped, except that its update check asks a loopback port where nothing answers, so
-// the tests that start the program itself reach nothing outside this machine.
-#include <utility>
-
+// The program as shipped but for its update check, which stays on loopback: for the tests that start
+// the program as a process of its own.
 #include "app.h"
+#include "quiet_updates.h"
 
-int main(int argc, char** argv) {
-  dw::UpdateSettings update = dw::default_update_settings();
-  update.endpoint = "https://127.0.0.1:9/downloads/latest.json";
-  update.installer = {"/bin/false"};  // never the real privilege prompt
-  return dw::run_program(argc, argv, std::move(update));
-}
+int main(int argc, char** argv) { return dw::run_program(argc, argv, dw::e2e::quiet_update_settings()); }
