@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +12,7 @@
 #include "failure.h"
 #include "git_handles.h"
 #include "progress.h"
+#include "repository_files.h"
 #include "text.h"
 
 namespace dw {
@@ -20,10 +21,14 @@ namespace {
 
 using OidSet = std::unordered_set<git_oid, OidHash, OidEq>;
 
+// git's own lists of commits, `shallow` and `info/grafts`, are short; a larger one is not such a list.
+constexpr size_t kMaxCommitList = 64 * kMiB;
+
 // Commits recorded as shallow have parents that the repository does not hold.
 OidSet shallow_commits(git_repository* repo) {
   OidSet out;
-  std::ifstream in(std::string(git_repository_path(repo)) + "shallow");
+  std::istringstream in(read_regular_file(std::string(git_repository_path(repo)) + "shallow", kMaxCommitList)
+                            .value_or(""));
   std::string line;
   git_oid oid;
   while (std::getline(in, line))
@@ -67,7 +72,7 @@ std::optional<Node> node_in_graph(const CommitGraph& graph, const git_oid& oid) 
 // git leaves its commit-graph aside where grafts or a shallow boundary change what the parents are.
 std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const OidSet& shallow) {
   std::string common = git_repository_commondir(repo);
-  if (!shallow.empty() || std::ifstream(common + "info/grafts")) return std::nullopt;
+  if (!shallow.empty() || read_regular_file(common + "info/grafts", kMaxCommitList)) return std::nullopt;
   return CommitGraph::open(common + "objects");
 }
 
