@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)  # isolated mode (-I) leaves the script's folder off the path
 
 import report_page  # noqa: E402
+import repository_verdict  # noqa: E402
 
 CORE = os.path.join(HERE, "driftwork-core")
 TEMPLATE = os.path.join(HERE, "report-template.html")
@@ -189,6 +190,9 @@ def measure(opts, scratch):
         if not os.path.isdir(target):
             raise Failed(f"{target} is not a folder.")
         repo, name = target, name_of_folder(target)
+    refused = repository_verdict.refusal(repo, target)
+    if refused:
+        raise Failed(refused)
     out = opts["out"]
     json_path = os.path.splitext(out)[0] + ".json" if opts["keep_json"] else os.path.join(scratch, "doc.json")
     run_core(repo, name, json_path, opts)

@@ -36,10 +36,15 @@ OidSet shallow_commits(git_repository* repo) {
   return out;
 }
 
+std::string hex_of(const git_oid& oid) {
+  char hex[GIT_OID_HEXSZ + 1];
+  return git_oid_tostr(hex, sizeof hex, &oid);
+}
+
 struct Node {
   git_oid oid;
   git_oid tree;
-  std::vector<git_oid> parents;  // those the repository holds
+  std::vector<git_oid> parents;  // none where the shallow file cuts them
   bool merge = false;            // by the commit's own record, even where a shallow clone cut its parents
 };
 
@@ -53,7 +58,12 @@ Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSe
   if (shallow.count(oid)) return node;
   for (unsigned i = 0; i < count; ++i) {
     const git_oid* p = git_commit_parent_id(commit.get(), i);
-    if (git_odb_exists(odb, p)) node.parents.push_back(*p);  // missing parents: a cut history
+    // Only the shallow file may cut the history; elsewhere git log stops at a missing parent too.
+    if (!git_odb_exists(odb, p))
+      throw Failure("The commit " + hex_of(oid) + " names the parent " + hex_of(*p) +
+                    ", which the repository does not hold, and the repository is not a shallow clone that "
+                    "would explain it; `git fsck` in the repository lists what is missing.");
+    node.parents.push_back(*p);
   }
   return node;
 }
