@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "replace_refs.h"
+
 namespace dw {
 
 struct Commit {
@@ -32,6 +34,7 @@ struct History {
   std::vector<Commit> window;
   size_t non_merge_total = 0;  // non-merge commits in the whole history
   size_t dates_clamped = 0;
+  ReplaceRefs replace;  // as the walk read them; the commits' descriptions read the same
 };
 
 class Stage;
