@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,8 +11,8 @@
 #include "commit_record.h"
 #include "failure.h"
 #include "git_handles.h"
+#include "parent_lists.h"
 #include "progress.h"
-#include "repository_files.h"
 #include "text.h"
 
 namespace dw {
@@ -21,21 +20,6 @@ namespace dw {
 namespace {
 
 using OidSet = std::unordered_set<git_oid, OidHash, OidEq>;
-
-// git's own lists of commits, `shallow` and `info/grafts`, are short; a larger one is not such a list.
-constexpr size_t kMaxCommitList = 64 * kMiB;
-
-// Commits recorded as shallow have parents that the repository does not hold.
-OidSet shallow_commits(git_repository* repo) {
-  OidSet out;
-  std::istringstream in(read_regular_file(std::string(git_repository_path(repo)) + "shallow", kMaxCommitList)
-                            .value_or(""));
-  std::string line;
-  git_oid oid;
-  while (std::getline(in, line))
-    if (git_oid_fromstr(&oid, line.c_str()) == 0) out.insert(oid);
-  return out;
-}
 
 std::string hex_of(const git_oid& oid) {
   char hex[GIT_OID_HEXSZ + 1];
@@ -45,14 +29,16 @@ std::string hex_of(const git_oid& oid) {
 struct Node {
   git_oid oid;
   git_oid tree;
-  std::vector<git_oid> parents;  // none where the shallow file cuts them
+  std::vector<git_oid> parents;  // as grafts give them; none where the shallow file cuts them
   bool merge = false;            // by the commit's own record, even where a shallow clone cut its parents
 };
 
-Node node_of(git_odb* odb, const git_oid& oid, const OidSet& shallow, const ReplaceRefs& replace) {
+Node node_of(git_odb* odb, const git_oid& oid, const ParentLists& lists, const ReplaceRefs& replace) {
   CommitRecord commit = read_commit_record(odb, replace.content_of(oid));
+  auto graft = lists.grafts.find(oid);
+  if (graft != lists.grafts.end()) commit.parents = graft->second;
   Node node{oid, commit.tree, {}, commit.parents.size() > 1};
-  if (shallow.count(oid)) return node;
+  if (lists.shallow.count(oid)) return node;
   for (const git_oid& p : commit.parents) {
     // Only the shallow file may cut the history; elsewhere git log stops at a missing parent too.
     if (!git_odb_exists(odb, &p))
@@ -77,12 +63,10 @@ std::optional<Node> node_in_graph(const CommitGraph& graph, const git_oid& oid) 
 
 // git leaves its commit-graph aside where grafts, replace refs or a shallow boundary change what the
 // parents are.
-std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const OidSet& shallow,
+std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const ParentLists& lists,
                                                const ReplaceRefs& replace) {
-  std::string common = git_repository_commondir(repo);
-  if (!shallow.empty() || !replace.empty() || read_regular_file(common + "info/grafts", kMaxCommitList))
-    return std::nullopt;
-  return CommitGraph::open(common + "objects");
+  if (!lists.empty() || !replace.empty()) return std::nullopt;
+  return CommitGraph::open(std::string(git_repository_commondir(repo)) + "objects");
 }
 
 // Post-order walk from HEAD, first parents first: every commit comes after all its parents. The
@@ -90,8 +74,8 @@ std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const OidSe
 // known so far (read, or named as a parent by one that was).
 std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head, const ReplaceRefs& replace,
                                            Stage& progress) {
-  OidSet shallow = shallow_commits(repo);
-  std::optional<CommitGraph> graph = usable_commit_graph(repo, shallow, replace);
+  ParentLists lists = read_parent_lists(repo);
+  std::optional<CommitGraph> graph = usable_commit_graph(repo, lists, replace);
   git_odb* raw_odb = nullptr;
   git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
   GitPtr<git_odb, git_odb_free> odb(raw_odb);
@@ -99,7 +83,7 @@ std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& 
   auto node = [&](const git_oid& oid) {
     seen.insert(oid);
     std::optional<Node> in_graph = graph ? node_in_graph(*graph, oid) : std::nullopt;
-    Node n = in_graph ? std::move(*in_graph) : node_of(odb.get(), oid, shallow, replace);
+    Node n = in_graph ? std::move(*in_graph) : node_of(odb.get(), oid, lists, replace);
     known.insert(n.parents.begin(), n.parents.end());
     progress.update(seen.size(), known.size());
     return n;

@@ -21,19 +21,31 @@ class GitLogReads(EngineCase):
         repo.git("update-ref", "refs/heads/main", parent)
         return parent
 
-    def test_replace_refs_are_honoured_as_git_log_honours_them(self):
-        repo = self.repo()
-        for n in range(3):
-            repo.commit({"a.py": "".join(f"v{i} = {i}\n" for i in range(n + 1))}, f"c{n}", f"2024-01-0{n + 1}T12:00:00Z")
-        repo.git("commit-graph", "write", "--reachable")  # names the real parents: left aside
-        second = repo.git("rev-parse", "HEAD~1")
-        repo.git("replace", "--graft", second)  # the second commit becomes a root
-        self.assertEqual(repo.git("log", "--format=%h %s").splitlines(),
-                         [f"{repo.git('rev-parse', '--short', 'HEAD')} c2", f"{second[:7]} c1"])
-        doc, _ = self.measure(repo.path)
-        self.assertEqual([(c["h"], c["s"]) for c in doc["commits"]], [(second[:7], "c1"), (repo.git("rev-parse", "--short", "HEAD"), "c2")])
-        self.assertEqual(doc["commits"][0]["changes"], [[0, 2, 0, 2]])  # against the empty tree
-        repo.git("config", "core.useReplaceRefs", "false")
+    def test_replace_refs_and_grafts_are_honoured_as_git_log_honours_them(self):
+        def graft_file(repo, commit):
+            os.makedirs(os.path.join(repo.path, ".git", "info"), exist_ok=True)
+            with open(os.path.join(repo.path, ".git", "info", "grafts"), "w") as f:
+                f.write(f"# made a root\n{commit}\n")
+
+        def replace_ref(repo, commit):
+            repo.git("replace", "--graft", commit)
+
+        for make in (replace_ref, graft_file):  # each makes the second commit a root
+            with self.subTest(how=make.__name__):
+                repo = self.repo(make.__name__)
+                for n in range(3):
+                    repo.commit({"a.py": "".join(f"v{i} = {i}\n" for i in range(n + 1))}, f"c{n}",
+                                f"2024-01-0{n + 1}T12:00:00Z")
+                repo.git("commit-graph", "write", "--reachable")  # names the real parents: left aside
+                second, head = repo.git("rev-parse", "--short", "HEAD~1"), repo.git("rev-parse", "--short", "HEAD")
+                make(repo, repo.git("rev-parse", "HEAD~1"))
+                self.assertEqual(repo.git("log", "--format=%h %s").splitlines(), [f"{head} c2", f"{second} c1"])
+                doc, _ = self.measure(repo.path)
+                self.assertEqual([(c["h"], c["s"]) for c in doc["commits"]], [(second, "c1"), (head, "c2")])
+                self.assertEqual(doc["commits"][0]["changes"], [[0, 2, 0, 2]])  # against the empty tree
+        repo.git("config", "core.useReplaceRefs", "false")  # git's switch for replace refs only
+        os.remove(os.path.join(repo.path, ".git", "info", "grafts"))
+        replace_ref(repo, repo.git("rev-parse", "HEAD~1"))
         doc, _ = self.measure(repo.path)
         self.assertEqual([c["s"] for c in doc["commits"]], ["c0", "c1", "c2"])
 
