@@ -31,6 +31,7 @@ class TrueReasons(EngineCase):
             subprocess.run(["git", "-C", repo, *step], check=True, capture_output=True)
         self.assertEqual(self.failure(repo), f"{repo} uses SHA-256 object names, which this version cannot read yet.")
 
+    @unittest.skipUnless(os.geteuid() == 0, "handing a repository to another user takes root")
     def test_a_repository_of_another_user_is_measured_once_git_trusts_it(self):
         repo = self.small()
         subprocess.run(["chown", "-R", f"{FOREIGN_UID}:{FOREIGN_UID}", repo.path], check=True)

@@ -21,6 +21,7 @@ LAYOUT = {
     "lib/driftwork/python/bin/python3",
     "lib/driftwork/engine/driftwork.py",
     "lib/driftwork/engine/report_page.py",
+    "lib/driftwork/engine/repository_verdict.py",
     "lib/driftwork/engine/report-template.html",
     "lib/driftwork/engine/driftwork-core",
     f"share/applications/{APP_ID}.desktop",
