@@ -1,4 +1,4 @@
-"""Files of a repository that the engine reads itself, made hostile: loose objects that git packs away
+"""Files of a repository that the engine or git reads, made hostile: loose objects that git packs away
 during the run, and files that never end or never open."""
 
 import json
@@ -66,12 +66,22 @@ class HostileFiles(EngineCase):
             ("shallow", sparse(100 << 20), "holds more than 64 MB"),
             ("info/grafts", os.mkfifo, "is not a regular file"),
             ("info/grafts", sparse(65 << 20), "holds more than 64 MB"),
+            # read by git and libgit2 as they open the repository
+            ("config", os.mkfifo, "is not a regular file"),
+            ("config", sparse(65 << 20), "holds more than 64 MB"),
+            ("HEAD", symlink_to_zero, "is not a regular file"),
+            ("packed-refs", os.mkfifo, "is not a regular file"),
+            ("objects/info/alternates", symlink_to_zero, "is not a regular file"),
+            ("refs/heads/main", os.mkfifo, "is not a regular file"),  # the branch HEAD names
+            ("refs/replace/" + "0" * 40, os.mkfifo, "is not a regular file"),
         ]
         for n, (name, make, said) in enumerate(cases):
             with self.subTest(file=name, case=n):
                 repo = self.history(f"repo-{n}")
                 path = os.path.join(repo.path, ".git", name)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
+                if os.path.lexists(path):
+                    os.remove(path)
                 make(path)
                 if said is None:
                     doc, _ = self.measure(repo.path)
