@@ -7,6 +7,7 @@
 #include "file_versions.h"
 #include "git_handles.h"
 #include "json_text.h"
+#include "line_diff.h"
 #include "parallel.h"
 #include "progress.h"
 #include "text.h"
@@ -92,6 +93,8 @@ class UnitWriter {
   std::optional<Triple> snapshot(int k, const UnitChange& ch, JsonText& j) {
     const FileChange& f = *ch.file;
     bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
+    bool bridged = shown_ && !continuous;
+    git_oid previous_oid = shown_oid_;
     note_version(f);
     j.raw("{\"k\":").num(k);
     if (!f.has_new || f.new_lines == 0) {
@@ -104,15 +107,12 @@ class UnitWriter {
     }
     std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
     if (continuous) {
-      j.raw(",\"edit\":[");
-      size_t next = 0;
-      for (size_t i = 0; i < f.spots.size(); ++i) {
-        const Hunk& s = f.spots[i];
-        j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
-        strings(j, added_lines, next, s.new_count);
-        j.raw("]");
-      }
-      j.raw("]");
+      edit(j, f.spots, added_lines);
+    } else if (bridged) {
+      // The window left the branch of the previous snapshot (a merged side branch, or back from one):
+      // the edit goes from that snapshot's version to this one.
+      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
+      edit(j, spots_between(previous_oid, text), split_lines(text), true);
     } else {
       std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
       std::vector<std::string_view> lines = split_lines(text);
@@ -154,6 +154,31 @@ class UnitWriter {
     }
     j.raw("]}");
     return triple;
+  }
+
+  // An edit's entries: each spot's old positions and the new lines that replace them, taken in order from
+  // `lines` (the spots' added lines), or at the spots' own new positions when `at_positions`.
+  static void edit(JsonText& j, const std::vector<Hunk>& spots, const std::vector<std::string_view>& lines,
+                   bool at_positions = false) {
+    j.raw(",\"edit\":[");
+    size_t next = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+      const Hunk& s = spots[i];
+      j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
+      if (at_positions) next = static_cast<size_t>(s.new_start);
+      strings(j, lines, next, s.new_count);
+      j.raw("]");
+    }
+    j.raw("]");
+  }
+
+  std::vector<Hunk> spots_between(const git_oid& from, std::string_view to) const {
+    BlobPtr old_blob = lookup_blob(repo_, from);
+    std::string_view old_text = blob_text(old_blob.get());
+    std::vector<Hunk> spots;
+    line_diff({old_text.data(), old_text.size()}, {to.data(), to.size()},
+              {[&](const Hunk& spot) { spots.push_back(spot); }, [](bool, std::string_view) {}});
+    return spots;
   }
 
   // What the quality figures need from the unit's last version.
