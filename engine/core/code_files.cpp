@@ -16,17 +16,29 @@ namespace dw {
 
 using ojson = nlohmann::ordered_json;
 
-Triple triple_of(const std::vector<Function>& functions) {
+Triple triple_of(const std::vector<Function>& functions) { return seen_triple(functions_seen(functions)); }
+
+Triple seen_triple(const FunctionsSeen& seen) {
   Triple t;
-  if (functions.empty()) return t;
-  long sum = 0;
-  for (const Function& f : functions) {
-    t.peak = std::max(t.peak, f.complexity);
-    sum += f.complexity;
-    t.long_functions += f.last - f.first + 1 > kLongFunction;
-  }
-  t.mean = std::round(double(sum) / double(functions.size()) * 10.0) / 10.0;
+  if (seen.count == 0) return t;
+  t.peak = seen.peak;
+  t.long_functions = seen.long_functions;
+  t.mean = std::round(double(seen.complexity_sum) / double(seen.count) * 10.0) / 10.0;
   return t;
+}
+
+FunctionsSeen functions_seen(const std::vector<Function>& functions) {
+  FunctionsSeen seen;
+  JsonText j;
+  for (const Function& fn : functions) {
+    j.raw(seen.count ? ",[" : "[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
+    ++seen.count;
+    seen.peak = std::max(seen.peak, fn.complexity);
+    seen.complexity_sum += fn.complexity;
+    seen.long_functions += fn.last - fn.first + 1 > kLongFunction;
+  }
+  seen.fns_json = std::move(j.out);
+  return seen;
 }
 
 namespace {
@@ -144,13 +156,9 @@ class UnitWriter {
     }
     j.raw("],\"fns\":[");
     std::optional<Triple> triple;
-    if (f.parsed) {
-      first = true;
-      for (const Function& fn : f.parsed->functions) {
-        j.raw(first ? "[" : ",[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
-        first = false;
-      }
-      triple = triple_of(f.parsed->functions);
+    if (f.functions) {
+      j.raw(f.functions->fns_json);
+      triple = seen_triple(*f.functions);
     }
     j.raw("]}");
     return triple;

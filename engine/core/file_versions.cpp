@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "code_files.h"
 #include "commit_diffs.h"
 #include "git_handles.h"
 #include "languages.h"
@@ -67,8 +68,10 @@ class VersionReader {
                 continuous ? f.spots : bridge);
       previous = shown_->tree.get();
     }
-    f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree, &cache_,
-                            last);
+    ParsedFile parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree,
+                                     &cache_, last);
+    f.functions = functions_seen(parsed.functions);
+    if (last) f.parsed = std::move(parsed);
     shown_ = std::move(now);
   }
 
