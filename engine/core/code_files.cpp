@@ -252,14 +252,23 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   parallel_for(runs.size(), workers, [&](size_t r, unsigned w) {
     const Run& run = runs[r];
     UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
-    pieces[run.unit][run.index] = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    std::string piece = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    // A unit written in several runs is compressed run by run, each on the worker that wrote it.
+    bool in_runs = pieces[run.unit].size() > 1;
+    pieces[run.unit][run.index] = files && in_runs ? gzip_member(run.index ? "," + piece : piece) : std::move(piece);
     if (left[run.unit].fetch_sub(1) != 1) return;
     if (files) {
-      std::string text = "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
-                         ",\"snaps\":[";
-      for (size_t i = 0; i < pieces[run.unit].size(); ++i) text += (i ? "," : "") + pieces[run.unit][i];
-      text += "]}";
-      files->write(run.unit, text);
+      std::string head =
+          "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
+          ",\"snaps\":[";
+      std::vector<std::string> members;
+      if (!in_runs) members.push_back(gzip_member(head + pieces[run.unit][0] + "]}"));
+      else {
+        members.push_back(gzip_member(head));
+        for (std::string& p : pieces[run.unit]) members.push_back(std::move(p));
+        members.push_back(gzip_member("]}"));
+      }
+      files->write(run.unit, members);
     }
     pieces[run.unit] = {};
     progress.advance();

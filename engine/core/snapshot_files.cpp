@@ -39,10 +39,7 @@ SnapshotFiles::~SnapshotFiles() {
 
 std::string SnapshotFiles::path(size_t unit) const { return dir_ + "/" + std::to_string(unit) + ".json.gz"; }
 
-namespace {
-
-// The text as one gzip member (zlib's default level), as gzip and zcat read it.
-std::string gzipped(const std::string& text) {
+std::string gzip_member(std::string_view text) {
   z_stream z{};
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw Failure("The code snapshots could not be compressed: zlib would not start.");
@@ -58,11 +55,10 @@ std::string gzipped(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
-void SnapshotFiles::write(size_t unit, const std::string& json) const {
+void SnapshotFiles::write(size_t unit, const std::vector<std::string>& members) const {
   std::string file = path(unit);
-  std::string text = gzipped(json);
+  std::string text;
+  for (const std::string& m : members) text += m;
   // Truncating, even an empty file, makes ext4 flush the file when it is closed.
   int flags = made_[unit].load(std::memory_order_acquire) ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC;
   int fd = ::open(file.c_str(), flags | O_CLOEXEC, 0666);

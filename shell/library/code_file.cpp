@@ -12,7 +12,8 @@
 namespace dw {
 namespace {
 
-// The text of a gzip file, or nothing when it cannot be read, is not whole gzip data or is not UTF-8.
+// The text of a gzip file (one member or several, joined), or nothing when it cannot be read, is not whole
+// gzip data or is not UTF-8.
 std::optional<std::string> read_gzip_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -31,6 +32,7 @@ std::optional<std::string> read_gzip_text(const std::filesystem::path& file) {
     z.avail_out = static_cast<uInt>(text.size() - done);
     status = inflate(&z, Z_NO_FLUSH);
     text.resize(text.size() - z.avail_out);
+    if (status == Z_STREAM_END && z.avail_in > 0) status = inflateReset(&z);
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END || !is_valid_utf8(text)) return std::nullopt;

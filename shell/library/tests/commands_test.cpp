@@ -336,7 +336,7 @@ TEST_F(LibraryCommandsTest, CodeFileAnswersACompressedSnapshotAsItsText) {
   std::string big = R"({"path":"a.c","snaps":[{"k":0,"lines":[)";
   for (int i = 0; i < 20000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
   big += "]}]}";
-  write_file(entry / "code" / "0.json.gz", gzipped(big));
+  write_file(entry / "code" / "0.json.gz", gzipped(big.substr(0, 1000)) + gzipped(big.substr(1000)));  // two members
   write_file(entry / "code" / "1.json.gz", gzipped("{}"));
   write_file(entry / "code" / "1.json", "plain");  // the compressed file is the engine's newer one
   std::string cut = gzipped("[1,2,3]");
