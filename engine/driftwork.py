@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Measure a git repository: driftwork.py TARGET --out PATH [--keep-json] [--no-open] [--code-dir DIR]
-[--first N | --last N]. TARGET is a folder or a clone address. Checks the arguments, clones when it must,
-hands over to the native core beside this script and writes the report page."""
+"""Measure a git repository: driftwork.py TARGET --out PATH [options] (see command_line.py). TARGET is a
+folder or a clone address. Checks the arguments, clones when it must, hands over to the native core beside
+this script and writes the report page. measure_command.py runs the same for people, as driftwork-measure."""
 
 import contextlib
 import fcntl
@@ -17,69 +17,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)  # isolated mode (-I) leaves the script's folder off the path
 
+import command_line  # noqa: E402
 import report_page  # noqa: E402
 
 CORE = os.path.join(HERE, "driftwork-core")
 TEMPLATE = os.path.join(HERE, "report-template.html")
 CLONE_PREFIXES = ("https://", "http://", "git@", "ssh://", "git://", "file://")
-USAGE = """usage: driftwork.py TARGET --out PATH [--keep-json] [--no-open] [--code-dir DIR] [--first N | --last N]
-
-Measures the git history of TARGET (a folder, or a clone address that is cloned into a temporary folder)
-and writes the report page PATH, which carries the measurement document.
-
-  --out PATH      the report page to write (required)
-  --keep-json     also keep the document beside the report, as PATH with the extension .json
-  --no-open       do not open the report in the default browser
-  --code-dir DIR  write one code snapshot file per unit into DIR
-  --first N       measure the first N non-merge commits (default: the first 5000)
-  --last N        measure the last N non-merge commits
-  --help          show this text
-"""
-
-
-class UsageError(Exception):
-    pass
 
 
 class Failed(Exception):
     """A failure whose message is the one plain sentence that ends the run."""
-
-
-def parse_args(argv):
-    opts = {"target": None, "out": None, "keep_json": False, "open": True, "code_dir": None,
-            "first": None, "last": None}
-    valued = {"--out": "out", "--code-dir": "code_dir", "--first": "first", "--last": "last"}
-    i, only_target = 0, False
-    while i < len(argv):
-        arg = argv[i]
-        i += 1
-        if only_target or arg not in valued and arg not in ("--keep-json", "--no-open", "--help", "-h", "--"):
-            if opts["target"] is not None:
-                raise UsageError(f"Give one target only, not also {arg}.")
-            opts["target"] = arg  # a target may begin with "-"
-        elif arg == "--":
-            only_target = True
-        elif arg in ("--help", "-h"):
-            return None
-        elif arg == "--keep-json":
-            opts["keep_json"] = True
-        elif arg == "--no-open":
-            opts["open"] = False
-        else:
-            if i >= len(argv):
-                raise UsageError(f"The option {arg} needs a value.")
-            opts[valued[arg]] = argv[i]
-            i += 1
-    if opts["target"] is None or not opts["target"].strip():
-        raise UsageError("Name the repository to measure: a folder or a clone address.")
-    if not opts["out"]:
-        raise UsageError("Name the report page to write with --out PATH.")
-    for key in ("first", "last"):
-        if opts[key] is not None and not re.fullmatch(r"[1-9][0-9]*", opts[key]):
-            raise UsageError(f"--{key} takes a positive whole number, not {opts[key]}.")
-    if opts["first"] and opts["last"]:
-        raise UsageError("Choose the window with --first or with --last, not both.")
-    return opts
 
 
 def check_writable_folder(path, what):
@@ -129,10 +76,16 @@ def name_of_folder(folder):
 PROGRESS = re.compile(rb"^(remote: )?[A-Za-z ]+: +(\d+)% ")
 
 
+# The transports a clone may use, whatever git's configuration allows: never ext:: or another that runs a
+# command named by the address.
+CLONE_PROTOCOLS = "https:http:ssh:git:file"
+
+
 def clone(address, into):
     """Clones without a work tree. git's messages go to stderr unchanged; its percentages become
     "cloning N%" lines."""
-    proc = subprocess.Popen(["git", "clone", "--bare", "--progress", "--", address, into],
+    env = dict(os.environ, GIT_ALLOW_PROTOCOL=CLONE_PROTOCOLS)
+    proc = subprocess.Popen(["git", "clone", "--bare", "--progress", "--", address, into], env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     shown, pending = -1, b""
     while True:
@@ -169,9 +122,7 @@ def run_core(repo, name, json_path, opts):
     cmd = [CORE, "--repo", repo, "--name", name, "--json", json_path]
     if opts["code_dir"]:
         cmd += ["--code-dir", os.path.abspath(opts["code_dir"])]
-    for key in ("first", "last"):
-        if opts[key]:
-            cmd += [f"--{key}", opts[key]]
+    cmd += command_line.core_window_args(opts)
     rc = subprocess.run(cmd, stdin=subprocess.DEVNULL).returncode
     if rc < 0:
         raise Failed(f"The measuring core stopped unexpectedly (signal {-rc}).")
@@ -186,6 +137,8 @@ def measure(opts, scratch):
         clone(target, repo)
         name = name_from_address(target)
     else:
+        if not os.path.exists(target):
+            raise Failed(f"{target} does not exist.")
         if not os.path.isdir(target):
             raise Failed(f"{target} is not a folder.")
         repo, name = target, name_of_folder(target)
@@ -252,15 +205,37 @@ def stop_on_signal(signum, _frame):
     raise SystemExit(128 + signum)  # unwinds through the clean-up below
 
 
-def main(argv):
+def default_report(target):
+    """driftwork-NAME.html in the current folder: NAME is the folder's name or the address's last part."""
+    text = target.strip()
+    name = name_from_address(text) if text.startswith(CLONE_PREFIXES) else os.path.basename(os.path.abspath(text))
+    name = name.rsplit("/", 1)[-1]
+    name = name[:-4] if name.endswith(".git") and len(name) > 4 else name
+    return f"driftwork-{name or 'repository'}.html"
+
+
+def main(argv, people=False):
+    """people: run as the driftwork-measure command, whose standard output carries only the report's path."""
     try:
-        opts = parse_args(argv)
-    except UsageError as e:
-        sys.stderr.write(USAGE + "\n" + str(e) + "\n")
+        opts = command_line.parse_args(argv, people)
+    except command_line.UsageError as e:
+        sys.stderr.write(command_line.usage(people) + "\n" + str(e) + "\n")
         return 2
     if opts is None:
-        sys.stdout.write(USAGE)
         return 0
+    report_to = sys.stdout
+    if people:
+        opts["out"] = opts["out"] or default_report(opts["target"])
+        report_to = os.fdopen(os.dup(1), "w")
+        os.dup2(2, 1)  # progress, the core's too, goes to standard error
+    status = run(opts)
+    if status == 0 and people:
+        report_to.write(os.path.abspath(opts["out"]) + "\n")
+        report_to.flush()
+    return status
+
+
+def run(opts):
     signal.signal(signal.SIGTERM, stop_on_signal)
     signal.signal(signal.SIGHUP, stop_on_signal)
     scratch = None

@@ -7,6 +7,7 @@
 #include "library/save_measurement.h"
 #include "measure/measure.h"
 #include "platform/resource_folder.h"
+#include "unicode_text.h"
 #include "window/open_link.h"
 
 namespace dw {
@@ -15,10 +16,30 @@ std::vector<Command> program_commands(LastState& last, const Dialogs& dialogs, R
                                       UpdateService& update) {
   const auto no_args = [](Reply (*fn)()) { return [fn](const CallArgs&) { return fn(); }; };
   return {
-      {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking,
-       [&last, &running](const CallArgs& a) {
-         RunningMeasurements::Entry entry(running, a.channel_id("stages"));
-         return measure(a.text("target"), a.channel("stages"), last, find_resource_folder, entry.run());
+      {"measure", {{"target", ArgType::Text}, {"stages", ArgType::Channel}}, RunsOn::Blocking, nullptr,
+       // Listed as running before the call returns to the page, so a cancel that follows always finds it.
+       [&last, &running](const CallArgs& a) -> CallWork {
+         std::optional<MeasureWindow> window;
+         if (const nlohmann::json asked = a.optional("window"); !asked.is_null()) {
+           auto read = read_window(asked);
+           if (auto* refused = std::get_if<std::string>(&read)) return [refused = *refused] { return Reply::fail(refused); };
+           window = std::get<MeasureWindow>(std::move(read));
+         }
+         auto entry = std::make_shared<RunningMeasurements::Entry>(running, a.channel_id("stages"), a.channel("stages"),
+                                                                   trim_space(a.text("target")));
+         return [&last, entry, ask = MeasureAsk(a.text("target"), std::move(window))] {
+           ProgressRoute& route = entry->route();
+           Reply reply = measure(ask, [&route](const std::string& line) { route.send(line); }, last, find_resource_folder,
+                                 entry->run());
+           // The page that asked has gone; the one following it learns the end on its channel.
+           if (route.followed()) route.send(reply.failed() ? std::string(kFollowedFailed) + reply.error() : kFollowedDone);
+           return reply;
+         };
+       }},
+      {"follow_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
+       [&running](const CallArgs& a) {
+         auto target = running.follow(a.channel_id("stages"), a.channel("stages"));
+         return target ? Reply::ok(*target) : Reply::ok();
        }},
       {"cancel_measurement", {{"stages", ArgType::Channel}}, RunsOn::Ui,
        [&running](const CallArgs& a) {

@@ -195,7 +195,45 @@ git_oid head_commit(git_repository* repo) {
   return out;
 }
 
+// "2024-03-05": the day a second falls on in this computer's time zone, as the window's dates were given.
+std::string local_day(int64_t time) {
+  time_t t = static_cast<time_t>(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return buf;
+}
+
+std::string dates_words(const WindowChoice& choice) {
+  if (choice.since && choice.until) return "from " + local_day(*choice.since) + " to " + local_day(*choice.until);
+  return choice.since ? "on " + local_day(*choice.since) + " or later" : "on " + local_day(*choice.until) + " or earlier";
+}
+
+// The commits whose commit date (as git log --since and --until read it) lies in the chosen days.
+std::vector<const Node*> committed_within(git_repository* repo, const std::vector<const Node*>& plain,
+                                          const WindowChoice& choice) {
+  std::vector<const Node*> kept;
+  for (const Node* n : plain) {
+    git_commit* raw = nullptr;
+    git_check(git_commit_lookup(&raw, repo, &n->oid), "A commit of the history could not be read");
+    CommitPtr commit(raw);
+    int64_t when = git_commit_time(commit.get());
+    if ((!choice.since || when >= *choice.since) && (!choice.until || when <= *choice.until)) kept.push_back(n);
+  }
+  if (kept.empty()) throw Failure("No commit of the history was committed " + dates_words(choice) + ".");
+  return kept;
+}
+
 }  // namespace
+
+std::string window_words(const WindowChoice& choice, const History& history) {
+  const std::string n = std::to_string(history.window.size()), total = std::to_string(history.non_merge_total);
+  if (choice.since || choice.until) return n + " of " + total + " commits, committed " + dates_words(choice);
+  if (history.window.size() == 1 && history.non_merge_total == 1) return "the one commit: the whole history";
+  if (history.window.size() == history.non_merge_total) return "all " + n + " commits: the whole history";
+  return (choice.last ? "the latest " : "the first ") + n + " of " + total + " commits";
+}
 
 std::string iso_local_time(int64_t time, int offset_minutes) {
   time_t local = static_cast<time_t>(time + int64_t(offset_minutes) * 60);
@@ -217,14 +255,16 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
     if (!n.merge) plain.push_back(&n);
   if (plain.empty()) throw Failure("The history has only merge commits, so there is nothing to measure.");
 
+  const size_t total = plain.size();
+  if (choice.since || choice.until) plain = committed_within(repo, plain, choice);
   size_t begin = 0, end = plain.size();
   if (choice.last) {
     begin = plain.size() > *choice.last ? plain.size() - *choice.last : 0;
-  } else {
+  } else if (!choice.all && !choice.since && !choice.until) {
     end = std::min(plain.size(), choice.first.value_or(kDefaultWindow));
   }
   History h;
-  h.non_merge_total = plain.size();
+  h.non_merge_total = total;
   std::unordered_map<git_oid, const git_oid*, OidHash, OidEq> tree_of;  // every parent was walked
   for (const Node& n : all) tree_of.emplace(n.oid, &n.tree);
   for (size_t i = begin; i < end; ++i) {

@@ -24,6 +24,8 @@ struct Commit {
 struct WindowChoice {
   std::optional<size_t> first;  // the first N non-merge commits
   std::optional<size_t> last;   // the last N
+  bool all = false;             // every one
+  std::optional<int64_t> since, until;  // committed in these seconds since the epoch, both included
 };
 
 inline constexpr size_t kDefaultWindow = 5000;
@@ -33,6 +35,10 @@ struct History {
   size_t non_merge_total = 0;  // non-merge commits in the whole history
   size_t dates_clamped = 0;
 };
+
+// "the latest 5000 of 7616 commits", "all 12 commits: the whole history", "37 of 7616 commits, committed
+// from 2024-01-01 to 2024-02-01": which window was measured, as the measurement's note line says it.
+std::string window_words(const WindowChoice& choice, const History& history);
 
 class Stage;
 // The window's commits with their ids and trees; the walk is reported on `progress`, which it leaves

@@ -22,6 +22,13 @@ size_t count_argument(const char* text) {
   return static_cast<size_t>(n);
 }
 
+int64_t seconds_argument(const char* text) {
+  char* end = nullptr;
+  long long n = std::strtoll(text, &end, 10);
+  if (!*text || *end) throw dw::Failure(std::string("Not a time in seconds: ") + text + ".");
+  return static_cast<int64_t>(n);
+}
+
 dw::MeasureOptions parse(int argc, char** argv) {
   dw::MeasureOptions o;
   for (int i = 1; i < argc; ++i) {
@@ -34,9 +41,12 @@ dw::MeasureOptions parse(int argc, char** argv) {
     else if (arg == "--code-dir") o.code_dir = value;
     else if (arg == "--first") o.window.first = count_argument(value);
     else if (arg == "--last") o.window.last = count_argument(value);
+    else if (arg == "--all") o.window.all = true;
+    else if (arg == "--since-time") o.window.since = seconds_argument(value);
+    else if (arg == "--until-time") o.window.until = seconds_argument(value);
     else throw dw::Failure("Unknown option " + arg + ".");
   }
-  if (o.repo_path.empty() || o.json_out.empty()) throw dw::Failure("Usage: driftwork-core --repo PATH --json OUT [--name NAME] [--code-dir DIR] [--first N | --last N].");
+  if (o.repo_path.empty() || o.json_out.empty()) throw dw::Failure("Usage: driftwork-core --repo PATH --json OUT [--name NAME] [--code-dir DIR] [--first N | --last N | --all 1 | --since-time S --until-time S].");
   if (o.repo_name.empty()) o.repo_name = o.repo_path;
   return o;
 }

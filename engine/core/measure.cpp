@@ -46,9 +46,7 @@ void measure(const MeasureOptions& options) {
   Stage walked(1, kStages, "history", 0);
   History history = read_history(repo.get(), options.window, walked);
   walked.finish();
-  if (!options.window.first && !options.window.last && history.non_merge_total > history.window.size())
-    progress_note("The history has " + std::to_string(history.non_merge_total) + " commits; measuring the first " +
-                  std::to_string(history.window.size()) + " (choose others with --first N or --last N).");
+  window_note(window_words(options.window, history));
 
   // The tree comparisons need only the commits' trees: their hashes, dates and messages are read meanwhile.
   std::future<void> described = std::async(std::launch::async, [&] { describe_window(repo.get(), history); });

@@ -49,6 +49,11 @@ void Stage::print(size_t done) {
   std::fflush(stdout);
 }
 
+void window_note(const std::string& text) {
+  std::printf("[window] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
 void progress_note(const std::string& text) {
   std::printf("[note] %s\n", text.c_str());
   std::fflush(stdout);

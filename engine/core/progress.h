@@ -27,6 +27,7 @@ class Stage {
   std::chrono::steady_clock::time_point last_;
 };
 
-void progress_note(const std::string& text);  // a free-form "[...]" log line
+void progress_note(const std::string& text);  // a free-form "[note] ..." log line
+void window_note(const std::string& text);    // "[window] ...": which commits are measured
 
 }  // namespace dw

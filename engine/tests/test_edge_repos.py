@@ -155,12 +155,34 @@ class EdgeRepos(EngineCase):
         repo = self.repo()
         for n in range(5):
             repo.commit({"a.py": f"a = {n}\n"}, f"c{n}", f"2024-01-0{n + 1}T12:00:00Z")
-        doc, _ = self.measure(repo.path, "--first", "2")
-        self.assertEqual([c["s"] for c in doc["commits"]], ["c0", "c1"])
-        doc, code = self.measure(repo.path, "--last", "2")
-        self.assertEqual([c["s"] for c in doc["commits"]], ["c3", "c4"])
+        cases = [
+            ((), ["c0", "c1", "c2", "c3", "c4"], "all 5 commits: the whole history"),
+            (("--all",), ["c0", "c1", "c2", "c3", "c4"], "all 5 commits: the whole history"),
+            (("--first", "2"), ["c0", "c1"], "the first 2 of 5 commits"),
+            (("--last", "9"), ["c0", "c1", "c2", "c3", "c4"], "all 5 commits: the whole history"),
+            (("--since", "2024-01-02", "--until", "2024-01-03"), ["c1", "c2"],
+             "2 of 5 commits, committed from 2024-01-02 to 2024-01-03"),
+            (("--since", "2024-01-04"), ["c3", "c4"], "2 of 5 commits, committed on 2024-01-04 or later"),
+            (("--until", "2024-01-01"), ["c0"], "1 of 5 commits, committed on 2024-01-01 or earlier"),
+            (("--last", "2"), ["c3", "c4"], "the latest 2 of 5 commits"),
+        ]
+        for args, subjects, window in cases:
+            with self.subTest(args=args):
+                doc, code = self.measure(repo.path, *args)
+                self.assertEqual([c["s"] for c in doc["commits"]], subjects)
+                self.assertIn(f"[window] {window}", self.stdout.splitlines())
         # lines written before the window are credited to its first commit
         self.assertEqual(self.code_file(code, 0)["snaps"][0]["origin"], [[0, 1]])
+
+    def test_a_date_window_with_no_commit_is_refused(self):
+        repo = self.repo()
+        repo.commit({"a.py": "a = 1\n"}, "one", "2024-01-01T12:00:00Z")
+        self.measure(repo.path)
+        self.assertIn("[window] the one commit: the whole history", self.stdout.splitlines())
+        proc, _ = self.run_engine(repo.path, "--since", "2025-01-01", "--until", "2025-02-01")
+        self.assertEqual(proc.returncode, 1)
+        self.assertEqual(proc.stderr.strip().splitlines()[-1],
+                         "No commit of the history was committed from 2025-01-01 to 2025-02-01.")
 
     def test_clone_address_is_cloned_reported_and_removed(self):
         repo = self.repo("origin-repo")

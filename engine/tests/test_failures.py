@@ -52,7 +52,7 @@ class Failures(EngineCase):
                        env=merges.env, capture_output=True)
         cases = [
             (plain, "is not a git repository"),
-            (os.path.join(self.root, "missing"), "missing is not a folder."),
+            (os.path.join(self.root, "missing"), "missing does not exist."),
             (empty.path, "The repository has no commits to measure."),
             (only_merge, "The history has only merge commits, so there is nothing to measure."),
         ]
@@ -69,6 +69,18 @@ class Failures(EngineCase):
                 self.assertEqual(last, f"git could not clone {address}.")
                 self.assertIn(git_says, self.stderr)  # git's own words reach stderr unchanged
                 self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_a_clone_never_uses_a_transport_that_runs_a_command(self):
+        # The user's git configuration turns a web address into ext::, and allows every transport.
+        marker = os.path.join(self.root, "ran")
+        with open(os.path.join(self.home, ".gitconfig"), "w") as f:
+            f.write(f'[url "ext::touch {marker} "]\n\tinsteadOf = https://rewritten.example/\n'
+                    '[protocol]\n\tallow = always\n[protocol "ext"]\n\tallow = always\n')
+        address = "https://rewritten.example/owner/name.git"
+        self.assertEqual(self.failure(address), f"git could not clone {address}.")
+        self.assertIn("transport 'ext' not allowed", self.stderr)
+        self.assertFalse(os.path.exists(marker))
+        self.assertEqual(os.listdir(self.tmp), [])
 
     def test_output_folder_that_cannot_be_written(self):
         repo = self.repo()
@@ -105,7 +117,12 @@ class Failures(EngineCase):
         repo = self.repo()
         repo.commit({"a.py": "a = 1\n"}, "one")
         cases = [(["--last", "0"], "--last takes a positive whole number, not 0."),
-                 (["--first", "2", "--last", "2"], "Choose the window with --first or with --last, not both."),
+                 (["--first", "2", "--last", "2"], "Choose one window: --first N, --last N, --all, or --since and --until."),
+                 (["--all", "--since", "2024-01-01"], "Choose one window: --first N, --last N, --all, or --since and --until."),
+                 (["--since", "2024-03-02", "--until", "2024-03-01"],
+                  "The window's --since date 2024-03-02 comes after its --until date 2024-03-01."),
+                 (["--until", "03/01/2024"], "--until takes a calendar date written YYYY-MM-DD, not 03/01/2024."),
+                 (["--last", "100000001"], "--last takes at most 100000000 commits, not 100000001."),
                  (["extra-target"], "Give one target only, not also extra-target.")]
         for extra, said in cases:
             with self.subTest(extra=extra):

@@ -1,7 +1,9 @@
 #include "bridge/bridge.h"
 
+#include <memory>
 #include <thread>
 
+#include "bridge/call_text.h"
 #include "bridge/page_script.h"
 #include "settings.h"
 
@@ -44,6 +46,7 @@ struct Task {
   nlohmann::json args;
   unsigned page;                  // the page generation when the call arrived
   std::shared_ptr<void> pending;  // Bridge::PendingReply, kept opaque for the pool's plain pointer
+  CallWork started;               // what the command's `arrive` began, if it has one
 };
 
 Bridge::Bridge(WebKitWebView* view, MainQueue& main)
@@ -86,9 +89,12 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   }
   nlohmann::json call;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    call = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    g_free(text);
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+    if (auto refused = refuse_call_text(text.get())) {
+      self.answer(pending, Reply::fail(*refused));
+      return TRUE;
+    }
+    call = nlohmann::json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
   }
   const Command* command = nullptr;
   if (auto refused = check_call(self.commands_, call, &command)) {
@@ -97,7 +103,16 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   }
   nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json::object();
   // Taken now: a navigation before the command runs must not hand this call's channels to the new page.
-  auto* task = new Task{command, std::move(args), self.page_generation_.load(), pending};
+  auto* task = new Task{command, std::move(args), self.page_generation_.load(), pending, nullptr};
+  if (command->arrive) {
+    const CallArgs arrived(task->args, task->page, [&self](const ChannelId& id) { return self.open_channel(id); });
+    CallWork started;
+    Reply refused = run_guarded(command->name, [&] {
+      started = command->arrive(arrived);
+      return Reply::ok();
+    });
+    task->started = started ? std::move(started) : [refused] { return refused; };
+  }
   switch (command->runs_on) {
     case RunsOn::Ui:
       run_task(task, &self);
@@ -116,8 +131,13 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 void Bridge::run_task(gpointer task_ptr, gpointer self_ptr) {
   std::unique_ptr<Task> task(static_cast<Task*>(task_ptr));
   auto& self = *static_cast<Bridge*>(self_ptr);
+  auto pending = std::static_pointer_cast<PendingReply>(task->pending);
+  if (task->started) {
+    self.answer(pending, run_guarded(task->command->name, task->started));
+    return;
+  }
   const CallArgs args(std::move(task->args), task->page, [&self](const ChannelId& id) { return self.open_channel(id); });
-  self.answer(std::static_pointer_cast<PendingReply>(task->pending), run_command(*task->command, args));
+  self.answer(pending, run_command(*task->command, args));
 }
 
 void Bridge::answer(std::shared_ptr<PendingReply> pending, const Reply& reply) {

@@ -32,16 +32,20 @@ std::string type_words(ArgType type) {
 }  // namespace
 
 Reply run_command(const Command& command, const CallArgs& args) {
+  return run_guarded(command.name, [&] { return command.run(args); });
+}
+
+Reply run_guarded(const std::string& name, const CallWork& work) {
   std::string what;
   try {
-    return command.run(args);
+    return work();
   } catch (const std::exception& e) {
     what = e.what();
   } catch (...) {
     what = "an unknown fault";
   }
-  std::fprintf(stderr, "bridge: %s failed: %s\n", command.name.c_str(), what.c_str());
-  return Reply::fail("Something went wrong inside the program while it ran " + command.name + ": " + what);
+  std::fprintf(stderr, "bridge: %s failed: %s\n", name.c_str(), what.c_str());
+  return Reply::fail("Something went wrong inside the program while it ran " + name + ": " + what);
 }
 
 std::optional<std::string> check_call(const std::vector<Command>& commands, const nlohmann::json& call,

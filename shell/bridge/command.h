@@ -36,6 +36,8 @@ class CallArgs {
       : args_(std::move(args)), page_(page), open_channel_(std::move(open_channel)) {}
   std::string text(const std::string& name) const { return args_.at(name).get<std::string>(); }
   std::uint32_t unit(const std::string& name) const { return args_.at(name).get<std::uint32_t>(); }
+  // An argument the command may go without, unchecked by the bridge; null when the call has none.
+  nlohmann::json optional(const std::string& name) const { return args_.value(name, nlohmann::json()); }
   ChannelId channel_id(const std::string& name) const {
     return ChannelId{page_, args_.at(name).at("__channel").get<std::uint64_t>()};
   }
@@ -47,16 +49,24 @@ class CallArgs {
   std::function<ChannelSend(const ChannelId&)> open_channel_;
 };
 
+// The work of one call, ready to run on the command's thread.
+using CallWork = std::function<Reply()>;
+
 struct Command {
   std::string name;
   std::vector<ArgSpec> args;
   RunsOn runs_on;
   std::function<Reply(const CallArgs&)> run;
+  // For a call whose effect the page's next calls must find (a measurement that a cancel may follow):
+  // runs on the UI thread as the call arrives, before the call's thread starts, and answers the work
+  // that thread runs instead of `run`.
+  std::function<CallWork(const CallArgs&)> arrive = nullptr;
 };
 
-// Runs the command; a fault inside it (an exception) becomes an error text for the page and one line
-// on standard error, so it never unwinds into the toolkit's callbacks.
+// Runs the command (or work it started); a fault inside it (an exception) becomes an error text for the
+// page and one line on standard error, so it never unwinds into the toolkit's callbacks.
 Reply run_command(const Command& command, const CallArgs& args);
+Reply run_guarded(const std::string& name, const CallWork& work);
 
 // The bridge's own refusal of a malformed call, before any command code runs; nothing when it is well formed.
 std::optional<std::string> check_call(const std::vector<Command>& commands, const nlohmann::json& call,

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "entry_layout.h"
 #include "text_file.h"
 #include "unicode_text.h"
 
@@ -45,7 +46,7 @@ Reply code_file(std::uint32_t unit, const LastState& last) {
   std::optional<LastRecord> record = last.get();
   if (!record) return Reply::ok();
   // The engine writes the snapshots compressed; entries kept before that hold plain JSON files.
-  std::filesystem::path file = record->folder / "code" / (std::to_string(unit) + ".json");
+  std::filesystem::path file = record->folder / layout::kCodeFolder / (std::to_string(unit) + ".json");
   std::filesystem::path packed = file;
   packed += ".gz";
   std::error_code missing;

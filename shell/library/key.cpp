@@ -4,10 +4,11 @@
 
 #include <memory>
 
+#include "entry_layout.h"
+
 namespace dw {
 namespace {
 
-constexpr std::string_view kLastFile = "last";
 // File names may hold 255 bytes; this leaves room for the library's own prefixes, such as ".replaced-".
 constexpr std::size_t kMaxKeyBytes = 200;
 constexpr std::size_t kHashChars = 12;
@@ -42,13 +43,13 @@ std::string key_form(std::string_view repository) {
 }
 
 bool is_valid_key(std::string_view key) {
-  return !key.empty() && key.front() != '.' && key != kLastFile && key_form(key) == key;
+  return !key.empty() && key.front() != '.' && key != layout::kLastFile && key_form(key) == key;
 }
 
 std::string entry_key(std::string_view repository) {
   std::string key = key_form(repository);
   if (key.empty()) return "repository";
-  if (key.front() == '.' || key == kLastFile) key = "_" + key;
+  if (key.front() == '.' || key == layout::kLastFile) key = "_" + key;
   // A long text is cut to fit a file name; the hash of the whole keeps texts that share a beginning apart.
   if (key.size() > kMaxKeyBytes) key = key.substr(0, kMaxKeyBytes - kHashChars - 1) + "-" + short_hash(repository);
   return key;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "entry_layout.h"
+
 namespace dw {
 namespace {
 
@@ -41,7 +43,7 @@ std::optional<std::filesystem::path> application_data_folder(std::string& error)
 std::optional<std::filesystem::path> library_folder(std::string& error) {
   auto data = application_data_folder(error);
   if (!data) return std::nullopt;
-  std::filesystem::path folder = *data / "measurements";
+  std::filesystem::path folder = *data / layout::kLibraryFolder;
   std::error_code failure;
   std::filesystem::create_directories(folder, failure);
   if (failure) {

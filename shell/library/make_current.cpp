@@ -1,5 +1,6 @@
 #include "make_current.h"
 
+#include "entry_layout.h"
 #include "text_file.h"
 
 namespace dw {
@@ -13,14 +14,14 @@ std::string save_name(std::string_view repository) {
 LastRecord current_record(const std::filesystem::path& library, const std::string& key,
                           std::string_view repository) {
   std::filesystem::path folder = library / key;
-  return LastRecord{folder, folder / "measurement.html", save_name(repository)};
+  return LastRecord{folder, folder / layout::kReport, save_name(repository)};
 }
 
 void make_current(const std::filesystem::path& library, const std::string& key,
                   std::string_view repository, LastState& last) {
   LastRecord record = current_record(library, key, repository);
   std::string ignored;
-  write_text(library / "last", key, ignored);
+  write_text(library / layout::kLastFile, key, ignored);
   last.set(std::move(record));
 }
 

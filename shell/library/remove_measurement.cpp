@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "entry_layout.h"
 #include "key.h"
 #include "last_file.h"
 #include "library_folder.h"
@@ -35,7 +36,7 @@ Reply remove_measurement(const std::string& key, LastState& last) {
     if (record && record->folder == entry) record.reset();
     if (remembered_key(*library) == key) {
       std::error_code ignored;
-      fs::remove(*library / "last", ignored);
+      fs::remove(*library / layout::kLastFile, ignored);
     }
     if (std::error_code failure = delete_entry(entry)) {
       return Reply::fail("It could not be deleted: " + failure.message());

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "entry_layout.h"
 #include "folder_lock.h"
 #include "library_folder.h"
 #include "replace_entry.h"
@@ -49,7 +50,7 @@ void tidy_user_library() {
   std::error_code failure;
   auto data = application_data_folder(ignored);
   if (!data) return;
-  const fs::path library = *data / "measurements";
+  const fs::path library = *data / layout::kLibraryFolder;
   if (fs::is_directory(library, failure)) tidy_library(library);
 }
 

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "entry_layout.h"
+
 namespace dw {
 
 EnginePaths engine_paths(const std::filesystem::path& resources) {
@@ -36,8 +38,8 @@ SpawnRequest engine_command(const EnginePaths& paths, const std::string& target,
   SpawnRequest request;
   request.arguments = {
       paths.interpreter.string(), "-I", "-B", "-u", "-X", "utf8", paths.script.string(), target,
-      "--out", (work_folder / "measurement.html").string(), "--keep-json", "--no-open",
-      "--code-dir", (work_folder / "code").string(),
+      "--out", (work_folder / layout::kReport).string(), "--keep-json", "--no-open",
+      "--code-dir", (work_folder / layout::kCodeFolder).string(),
   };
   request.environment = environment_entries(environment);
   request.working_folder = work_folder;

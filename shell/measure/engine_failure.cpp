@@ -7,6 +7,8 @@
 namespace dw {
 namespace {
 
+constexpr std::string_view kEmptyWindowLead = "No commit of the history was committed ";
+
 bool has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The last line that is not empty once trimmed, cut to the excerpt limit.
@@ -40,6 +42,8 @@ std::string engine_failure_message(std::string_view standard_error) {
   if (has(standard_error, "not a git repository")) return "That folder is not a git repository.";
   std::string line = last_said(standard_error);
   if (line.empty()) return "The measurement stopped without saying why.";
+  // A date window that holds no commit is the user's choice, not a fault: the engine's sentence says it whole.
+  if (line.starts_with(kEmptyWindowLead)) return line;
   return "The measurement stopped. The last thing it said: " + line;
 }
 

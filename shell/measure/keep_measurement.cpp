@@ -1,7 +1,9 @@
 #include "keep_measurement.h"
 
+#include <regex>
 #include <system_error>
 
+#include "entry_layout.h"
 #include "key.h"
 #include "make_current.h"
 #include "replace_entry.h"
@@ -15,6 +17,7 @@ namespace fs = std::filesystem;
 struct Summary {
   std::string repository = "repository";
   std::size_t commits = 0;
+  nlohmann::json first_time, last_time;  // the window's first and last commit times as written, if known
 };
 
 Summary summary_of(const std::string& document) {
@@ -26,8 +29,48 @@ Summary summary_of(const std::string& document) {
   }
   if (auto commits = parsed.find("commits"); commits != parsed.end() && commits->is_array()) {
     summary.commits = commits->size();
+    auto time_of = [](const nlohmann::json& commit) {
+      return commit.is_object() && commit.contains("t") && commit["t"].is_string() ? commit["t"] : nlohmann::json();
+    };
+    if (!commits->empty()) {
+      summary.first_time = time_of(commits->front());
+      summary.last_time = time_of(commits->back());
+    }
   }
   return summary;
+}
+
+// True when the engine's window line says every commit of the history was measured; null when it said nothing.
+nlohmann::json whole_history(const std::string& line) {
+  static const std::regex all("^\\[window\\] (all [0-9]+ commits|the one commit):");
+  static const std::regex part("^\\[window\\] .*?([0-9]+) of ([0-9]+) commits");
+  std::smatch m;
+  if (std::regex_search(line, all)) return true;
+  if (std::regex_search(line, m, part)) return m[1] == m[2];
+  return nullptr;
+}
+
+nlohmann::json meta_of(const std::filesystem::path& entry) {
+  std::string ignored;
+  auto text = read_text(entry / layout::kMeta, ignored);
+  return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+}
+
+// The first key, from the repository's own, whose entry is free or holds this same target. An entry
+// whose target is not known (kept before entries remembered it) counts as another's.
+std::string key_for(const std::filesystem::path& library, const std::string& repository, const std::string& target,
+                    nlohmann::json& kept_meta) {
+  const std::string base = entry_key(repository);
+  for (int n = 1;; ++n) {
+    std::string key = n == 1 ? base : base + "-" + std::to_string(n);
+    std::error_code failure;
+    if (!fs::exists(library / key, failure)) return key;
+    nlohmann::json meta = meta_of(library / key);
+    if (meta.is_object() && meta.value("target", nlohmann::json()) == target) {
+      kept_meta = std::move(meta);
+      return key;
+    }
+  }
 }
 
 }  // namespace
@@ -40,16 +83,26 @@ std::string meta_text(std::uint64_t at, std::size_t commits, const std::string& 
   return meta.dump();
 }
 
-Reply keep_measurement(const FinishedRun& run, LastState& last) {
+Reply keep_measurement(const FinishedRun& run, const KeptTarget& kept, LastState& last) {
   std::string error;
-  auto document = read_text(run.work_folder / "measurement.json", error);
+  auto document = read_text(run.work_folder / layout::kDocument, error);
   if (!document) return Reply::fail(error);
   Summary summary = summary_of(*document);
-  if (!write_text(run.work_folder / "meta.json", meta_text(run.start_ms, summary.commits, summary.repository),
-                  error)) {
+  nlohmann::json replaced;
+  std::string key = key_for(run.library, summary.repository, kept.target, replaced);
+
+  nlohmann::ordered_json meta = nlohmann::ordered_json::parse(meta_text(run.start_ms, summary.commits, summary.repository));
+  meta["target"] = kept.target;
+  if (!kept.window.is_null()) meta["window"] = kept.window;
+  for (auto [name, value] : {std::pair{"from", summary.first_time}, std::pair{"to", summary.last_time},
+                             std::pair{"whole", whole_history(kept.window_line)}}) {
+    if (!value.is_null()) meta[name] = value;
+  }
+  // Measured again, an entry keeps its place in the list: the time it was first kept.
+  meta["kept"] = replaced.is_object() && replaced.contains("kept") ? replaced["kept"] : nlohmann::json(run.start_ms);
+  if (!write_text(run.work_folder / layout::kMeta, meta.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
     return Reply::fail(error);
   }
-  std::string key = entry_key(summary.repository);
   if (std::error_code failure = replace_entry(run.library, key, run.work_folder)) {
     return Reply::fail("The measurement could not be kept: " + failure.message());
   }

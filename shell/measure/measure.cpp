@@ -16,13 +16,28 @@ namespace {
 namespace fs = std::filesystem;
 
 bool is_clone_address(const std::string& target) {
-  return target.starts_with("https://") || target.starts_with("http://") || target.starts_with("git@");
+  for (const char* prefix : {"https://", "http://", "git@", "ssh://", "git://", "file://"}) {
+    if (target.starts_with(prefix)) return true;
+  }
+  return false;
 }
 
-// The `.git` entry may be a folder or a file (a linked work tree), reached through links.
-bool has_git_entry(const std::string& folder) {
+// A work tree's `.git` may be a folder or a file (a linked work tree); a bare repository is its own
+// git folder. Both are looked at through links.
+bool is_repository(const fs::path& folder) {
   std::error_code failure;
-  return fs::exists(fs::path(folder) / ".git", failure);
+  if (fs::exists(folder / ".git", failure)) return true;
+  return fs::is_regular_file(folder / "HEAD", failure) && fs::is_directory(folder / "objects", failure) &&
+         fs::is_directory(folder / "refs", failure);
+}
+
+// Why a folder cannot be measured, if it cannot.
+std::optional<std::string> folder_refusal(const std::string& target) {
+  std::error_code failure;
+  if (!fs::exists(target, failure)) return target + " does not exist.";
+  if (!fs::is_directory(target, failure)) return target + " is not a folder.";
+  if (!is_repository(target)) return target + " is not a git repository: it has no .git folder.";
+  return std::nullopt;
 }
 
 std::optional<std::string> path_variable(const Environment& environment) {
@@ -35,23 +50,27 @@ std::optional<std::string> path_variable(const Environment& environment) {
 
 MeasureSetup default_measure_setup() { return MeasureSetup{current_environment(), default_tool_folders()}; }
 
-Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, MeasureRun& run) {
-  return measure(target, send, last, locate, default_measure_setup(), run);
+Reply measure(const MeasureAsk& ask, const ProgressSink& send, LastState& last, const ResourceLocator& locate,
+              MeasureRun& run) {
+  return measure(ask, send, last, locate, default_measure_setup(), run);
 }
 
-Reply measure(const std::string& raw_target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, const MeasureSetup& setup, MeasureRun& run) {
-  std::string target = trim_space(raw_target);
+Reply measure(const MeasureAsk& ask, const ProgressSink& send, LastState& last, const ResourceLocator& locate,
+              const MeasureSetup& setup, MeasureRun& run) {
+  std::string target = trim_space(ask.target);
   if (target.empty()) return Reply::fail("Type a clone address, or choose a folder.");
-  if (!is_clone_address(target) && !has_git_entry(target)) {
-    return Reply::fail(target + " is not a git repository: it has no .git folder.");
+  const bool address = is_clone_address(target);
+  if (!address) {
+    if (auto refused = folder_refusal(target)) return Reply::fail(*refused);
   }
-  // The engine runs in its work folder, so a relative folder must reach it as the folder checked here.
-  std::string engine_target = target;
-  if (!is_clone_address(target) && fs::path(target).is_relative()) {
+  // The engine runs in its work folder, so a relative folder must reach it as the folder checked here;
+  // the entry remembers the folder by its real path, which names it however it was typed.
+  std::string engine_target = target, kept_target = target;
+  if (!address) {
     std::error_code ignored;
-    engine_target = fs::absolute(target, ignored).lexically_normal().string();
+    if (fs::path(target).is_relative()) engine_target = fs::absolute(target, ignored).lexically_normal().string();
+    fs::path real = fs::canonical(target, ignored);
+    if (!real.empty()) kept_target = real.string();
   }
   std::string tools = tool_path(path_variable(setup.environment), setup.tool_folders);
   if (!git_runs(tools, setup.environment)) return Reply::fail(missing_git_message());
@@ -70,10 +89,17 @@ Reply measure(const std::string& raw_target, const ProgressSink& send, LastState
   // From here every way out but a kept result deletes the work folder with everything in it.
   SpawnRequest command =
       engine_command(paths, engine_target, work_folder->path(), engine_environment(tools, setup.environment));
-  auto failure = run_engine(command, send, run);
+  if (ask.window) command.arguments.insert(command.arguments.end(), ask.window->engine_arguments.begin(), ask.window->engine_arguments.end());
+  std::string window_line;  // the engine says which commits it measured; the entry keeps whether that is all
+  auto relay = [&send, &window_line](const std::string& line) {
+    if (line.starts_with(kWindowLinePrefix)) window_line = line;
+    send(line);
+  };
+  auto failure = run_engine(command, relay, run);
   if (!run.begin_keeping()) return Reply::fail(kCancelled);
   if (failure) return Reply::fail(*failure);
-  return keep_measurement(FinishedRun{*library, work_folder->path(), start_ms}, last);
+  KeptTarget kept{kept_target, ask.window ? ask.window->asked : nlohmann::json(), window_line};
+  return keep_measurement(FinishedRun{*library, work_folder->path(), start_ms}, kept, last);
 }
 
 }  // namespace dw

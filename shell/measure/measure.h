@@ -12,6 +12,7 @@
 #include "engine_runner.h"
 #include "environment.h"
 #include "measure_run.h"
+#include "window.h"
 
 namespace dw {
 
@@ -26,14 +27,22 @@ struct MeasureSetup {
 
 MeasureSetup default_measure_setup();
 
+// What the page asks to measure: a clone address or a folder, and which of its commits.
+struct MeasureAsk {
+  MeasureAsk(std::string target, std::optional<MeasureWindow> window = std::nullopt)  // NOLINT: a bare target asks for the default window
+      : target(std::move(target)), window(std::move(window)) {}
+  std::string target;
+  std::optional<MeasureWindow> window;  // none: the engine's default
+};
+
 // Blocks until the measurement is kept, has failed or was cancelled through `run`; safe to run several
 // at once. Answers the document text, or one error sentence ("Cancelled." after a cancel). Only a kept
 // measurement leaves anything in the library.
-Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, MeasureRun& run);
+Reply measure(const MeasureAsk& ask, const ProgressSink& send, LastState& last, const ResourceLocator& locate,
+              MeasureRun& run);
 
-Reply measure(const std::string& target, const ProgressSink& send, LastState& last,
-              const ResourceLocator& locate, const MeasureSetup& setup, MeasureRun& run);
+Reply measure(const MeasureAsk& ask, const ProgressSink& send, LastState& last, const ResourceLocator& locate,
+              const MeasureSetup& setup, MeasureRun& run);
 
 inline constexpr const char* kCancelled = "Cancelled.";
 

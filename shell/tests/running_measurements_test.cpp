@@ -19,6 +19,27 @@ TEST(RunningMeasurements, ACancelReachesOnlyTheMeasurementOfThatPagesChannel) {
   EXPECT_FALSE(other.run().cancelled());
 }
 
+// A new page follows the latest measurement: its lines and a cancel go by the new page's channel.
+TEST(RunningMeasurements, ANewPageFollowsTheLatestMeasurement) {
+  RunningMeasurements running;
+  EXPECT_EQ(running.follow(ChannelId{2, 1}, [](const std::string&) {}), std::nullopt);
+  std::vector<std::string> old_lines, new_lines;
+  RunningMeasurements::Entry earlier(running, ChannelId{1, 1}, [](const std::string&) {}, "/a");
+  RunningMeasurements::Entry latest(running, ChannelId{1, 2}, [&](const std::string& l) { old_lines.push_back(l); }, "/b");
+  latest.route().send("[1/5] history 1/2");
+  EXPECT_EQ(running.follow(ChannelId{2, 1}, [&](const std::string& l) { new_lines.push_back(l); }), "/b");
+  EXPECT_TRUE(latest.route().followed());
+  EXPECT_FALSE(earlier.route().followed());
+  latest.route().send("[2/5] diffs 1/2");
+  EXPECT_EQ(old_lines, std::vector<std::string>{"[1/5] history 1/2"});
+  EXPECT_EQ(new_lines, std::vector<std::string>{"[2/5] diffs 1/2"});
+  running.cancel(ChannelId{1, 2});  // the old page's channel no longer names it
+  EXPECT_FALSE(latest.run().cancelled());
+  running.cancel(ChannelId{2, 1});
+  EXPECT_TRUE(latest.run().cancelled());
+  EXPECT_FALSE(earlier.run().cancelled());
+}
+
 TEST(RunningMeasurements, EndingThemAllWaitsUntilEachHasWoundUp) {
   RunningMeasurements running;
   running.end_all(std::chrono::seconds(5));  // none: returns at once

@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "site/scheme.h"
 #include "window/open_link.h"
+#include "window/window_keys.h"
 
 namespace dw {
 
@@ -87,6 +88,7 @@ AppWindow create_app_window(const EmbeddedSite& site) {
   gtk_widget_set_size_request(GTK_WIDGET(view), settings::kMinWidth, settings::kMinHeight);
   set_icon(window, site);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  add_window_keys(window);
   return {window, view};
 }
 

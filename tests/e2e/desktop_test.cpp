@@ -135,13 +135,15 @@ TEST(DesktopPanel, MeasuresThroughTheFormPlaysTheResultAndSavesIt) {
   EXPECT_EQ(seen["measured"], "1");
   ASSERT_TRUE(seen["on"].is_array()) << seen;
   EXPECT_EQ(seen["on"][0], "form kit");
-  EXPECT_TRUE(seen["on"][1].get<std::string>().starts_with("2 commits · measured ")) << seen["on"];
+  const std::string covers = seen["on"][1];
+  EXPECT_TRUE(covers.starts_with("2 commits, ") && covers.find(", the whole history · ") != std::string::npos) << covers;
   int progress = 0;
   for (const auto& event : seen["seen"]) {
     if (event[0] != "progress") continue;
     ++progress;
     const std::string text = event[1];
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[0])) && text.find(" of ") != std::string::npos) << text;
+    EXPECT_NE(text.find(": "), std::string::npos) << "it names its stage: " << text;
+    EXPECT_NE(text.find(" of "), std::string::npos) << text;
   }
   EXPECT_GT(progress, 0) << "the engine's stages reach the bar: " << seen["seen"];
   EXPECT_NE(std::find(seen["seen"].begin(), seen["seen"].end(), json({"log", "Measured. Opening it…", "good"})),
@@ -320,8 +322,8 @@ TEST(DesktopPanel, AKeptMeasurementThatCannotBeReadSaysSoInTheLog) {
   std::ofstream(library_folder() / "gone/meta.json") << R"({"at":)" << at << R"(,"commits":3,"repo":"gone"})";
   ASSERT_EQ(open_page("/")["ready"], true);
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"team/broken", "1,234 commits · measured Mar 5, 2024", "This measurement is in a shape this page cannot read."},
-      {"gone", "3 commits · measured Mar 5, 2024", "This measurement is no longer on this computer."},
+      {"team/broken", "1,234 commits · 78 B | measured Mar 5, 2024", "This measurement is in a shape this page cannot read."},
+      {"gone", "3 commits · 46 B | measured Mar 5, 2024", "This measurement is no longer on this computer."},
   };
   for (const auto& [repo, line, error] : cases) {
     const json shown = page("for (let i = 0; i < 200 && !(" + card(repo) + "); i++) await new Promise((r) => setTimeout(r, 50));"
@@ -331,7 +333,7 @@ TEST(DesktopPanel, AKeptMeasurementThatCannotBeReadSaysSoInTheLog) {
                             "const log = document.getElementById('measure-log');"
                             "for (let i = 0; i < 200 && !log.lastElementChild; i++) await new Promise((r) => setTimeout(r, 50));"
                             "return { name: card.querySelector('b').textContent, badge: card.querySelector('.badge').textContent,"
-                            "  line: card.querySelector('.card-n').textContent, shown: !log.hidden,"
+                            "  line: card.querySelector('.card-n').textContent + ' | ' + card.querySelector('.card-from').textContent, shown: !log.hidden,"
                             "  last: [log.lastElementChild?.textContent, log.lastElementChild?.className], path: location.pathname,"
                             "  measured: sessionStorage.getItem('dw-measured') };");
     ASSERT_TRUE(shown.is_object()) << repo << " is listed";
@@ -484,7 +486,7 @@ time.sleep(600)
     return { progress: !progress.hidden, text: progress.querySelector('span').textContent,
              cancel: !document.getElementById('measure-running').hidden };
   )JS");
-  EXPECT_EQ(running, json({{"progress", true}, {"text", "3 of 172"}, {"cancel", true}}));
+  EXPECT_EQ(running, json({{"progress", true}, {"text", "Walking: 3 of 172"}, {"cancel", true}}));
   int engine = 0, child = 0;
   ASSERT_TRUE(wait_until([&] { return (std::ifstream(pids) >> engine >> child) && child > 0; }));
 
@@ -501,6 +503,261 @@ time.sleep(600)
   const auto gone = [](int pid) { return !fs::exists("/proc/" + std::to_string(pid)) ||
                                          read_text("/proc/" + std::to_string(pid) + "/stat").find(") Z ") != std::string::npos; };
   EXPECT_TRUE(wait_until([&] { return gone(engine) && gone(child); })) << "the engine and its child end";
+}
+
+
+// What a command prints, run in the repository; fails the test when it fails.
+std::string output_of(const fs::path& repo, const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(("cd '" + repo.string() + "' && " + command).c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  char buffer[4096];
+  for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << command;
+  return text;
+}
+
+// A history of `count` commits, one an hour from Jan 1, 2024, made at once through git fast-import.
+fs::path make_long_repo(const std::string& name, int count) {
+  const fs::path repo = harness().home / "repos" / name;
+  fs::remove_all(repo);
+  fs::create_directories(repo);
+  git(repo, "init -q -b main");
+  std::ostringstream stream;
+  for (int i = 1; i <= count; ++i) {
+    const std::string body = "v = " + std::to_string(i) + "\n", message = "step " + std::to_string(i) + "\n";
+    stream << "commit refs/heads/main\ncommitter Ada <ada@example.org> " << 1704067200 + i * 3600 << " +0000\n"
+           << "data " << message.size() << "\n" << message << "M 100644 inline src/f" << i % 40 << ".py\n"
+           << "data " << body.size() << "\n" << body << "\n";
+  }
+  std::ofstream(harness().home / "history.stream") << stream.str();
+  output_of(repo, "git fast-import --quiet < '" + (harness().home / "history.stream").string() + "'");
+  return repo;
+}
+
+// Measures through the form with the window chosen in its controls; answers the kept document or, when
+// `fails`, the line the log shows in red.
+json measure_through_form(const std::string& target, const std::string& kind, const std::string& count = "",
+                          const std::string& since = "", const std::string& until = "", bool fails = false) {
+  EXPECT_EQ(open_page("/")["ready"], true);
+  LoadWatch watch;
+  const json failed = page(
+      "const byId = (id) => document.getElementById(id);"
+      "byId('measure-target').value = " + json(target).dump() + ";"
+      "byId('measure-window').value = " + json(kind).dump() + "; byId('measure-window').dispatchEvent(new Event('change'));"
+      "if (" + json(count).dump() + ") byId('measure-count').value = " + json(count).dump() + ";"
+      "byId('measure-since').value = " + json(since).dump() + "; byId('measure-until').value = " + json(until).dump() + ";"
+      "const note = byId('measure-window-note'); window.seenWindow = null;"
+      "new MutationObserver(() => sessionStorage.setItem('test-window', note.textContent)).observe(note, { childList: true });"
+      "byId('measure').requestSubmit();"
+      "if (!" + json(fails).dump() + ") return null;"  // the page leaves for /open/
+      "const log = byId('measure-log');"
+      "for (let i = 0; i < 600 && !log.querySelector('.bad'); i++) await new Promise((r) => setTimeout(r, 50));"
+      "return log.querySelector('.bad')?.textContent ?? null;");
+  if (fails) return failed;
+  EXPECT_TRUE(watch.reached("/open/"));
+  const std::string key = read_text(library_folder() / "last");
+  json doc = json::parse(read_text(library_folder() / key / "measurement.json"));
+  doc["kept-as"] = key;
+  doc["window-note"] = page("return sessionStorage.getItem('test-window');");
+  return doc;
+}
+
+std::vector<std::string> hashes(const json& doc) {
+  std::vector<std::string> out;
+  for (const auto& c : doc["commits"]) out.push_back(c["h"]);
+  return out;
+}
+
+TEST(DesktopPanel, TheWindowChosenInTheFormIsTheWindowMeasured) {
+  use_real_engine();
+  const fs::path repo = make_long_repo("six thousand", 6000);
+  std::istringstream listed(output_of(repo, "git rev-list --reverse HEAD"));
+  std::vector<std::string> all;
+  for (std::string h; listed >> h;) all.push_back(h);
+  ASSERT_EQ(all.size(), 6000u);
+  const auto same = [](const std::vector<std::string>& short_hashes, const std::vector<std::string>& full) {
+    if (short_hashes.size() != full.size()) return false;
+    for (size_t i = 0; i < full.size(); ++i) if (!full[i].starts_with(short_hashes[i])) return false;
+    return true;
+  };
+
+  json doc = measure_through_form(repo.string(), "last");  // the form's own default: the latest 5,000
+  ASSERT_TRUE(doc.is_object()) << doc;
+  EXPECT_TRUE(same(hashes(doc), {all.begin() + 1000, all.end()}));
+  EXPECT_EQ(doc["window-note"], "Measuring the latest 5,000 of 6,000 commits.");
+  const json meta = json::parse(read_text(library_folder() / doc["kept-as"].get<std::string>() / "meta.json"));
+  EXPECT_EQ(meta["window"], json({{"last", 5000}}));
+  EXPECT_EQ(meta["whole"], false);
+
+  doc = measure_through_form(repo.string(), "first", "100");
+  EXPECT_TRUE(same(hashes(doc), {all.begin(), all.begin() + 100}));
+  EXPECT_EQ(doc["window-note"], "Measuring the first 100 of 6,000 commits.");
+
+  std::istringstream dated(output_of(repo, "git log --reverse --format=%H --since='2024-02-01 00:00:00' --until='2024-02-03 23:59:59'"));
+  std::vector<std::string> in_dates;
+  for (std::string h; dated >> h;) in_dates.push_back(h);
+  ASSERT_EQ(in_dates.size(), 72u);
+  doc = measure_through_form(repo.string(), "dates", "", "2024-02-01", "2024-02-03");
+  EXPECT_TRUE(same(hashes(doc), in_dates));
+  EXPECT_EQ(doc["window-note"], "Measuring 72 of 6,000 commits, committed from 2024-02-01 to 2024-02-03.");
+
+  doc = measure_through_form(repo.string(), "all");
+  EXPECT_TRUE(same(hashes(doc), all));
+  EXPECT_EQ(doc["window-note"], "Measuring all 6,000 commits: the whole history.");
+  // Each window measured the same folder, so each replaced the one before.
+  std::vector<std::string> mine;
+  for (const auto& name : kept_entries()) if (name.starts_with("six_thousand")) mine.push_back(name);
+  EXPECT_EQ(mine, std::vector<std::string>{"six_thousand"});
+
+  EXPECT_EQ(measure_through_form(repo.string(), "dates", "", "2030-01-01", "", true),
+            "No commit of the history was committed on 2030-01-01 or later.");
+  EXPECT_EQ(measure_through_form(repo.string(), "first", "0", "", "", true), "Give the number of commits as a whole number from 1 to 100,000,000.");
+  fs::remove_all(library_folder() / "six_thousand");
+}
+
+TEST(DesktopPanel, HostileWindowsAreRefusedByTheBridgeAndKeepNothing) {
+  use_real_engine();
+  const fs::path repo = make_git_repo("hostile windows");
+  load("driftwork://app/");
+  const auto before = kept_entries();
+  const std::string count = "The argument window of measure must give last as a whole number from 1 to 100000000.";
+  const std::string shapes = "The argument window of measure must be {\"last\": N}, {\"first\": N}, {\"all\": true}, or "
+                             "{\"since\": DATE, \"until\": DATE} with at least one of the two dates.";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{ last: 0 }", count}, {"{ last: -1 }", count}, {"{ last: 1e12 }", count}, {"'the latest'", shapes},
+      {"{ first: 2, last: 2 }", shapes},
+      {"{ since: '2024-02-30' }", "The argument window of measure must give since as a calendar date written YYYY-MM-DD."},
+  };
+  for (const auto& [window, said] : cases) {
+    EXPECT_EQ(page("try { await window.driftworkBridge.invoke('measure', { target: " + json(repo.string()).dump() +
+                   ", stages: new window.driftworkBridge.Channel(() => {}), window: " + window + " }); return 'kept'; }"
+                   " catch (e) { return e; }"),
+              said) << window;
+  }
+  EXPECT_EQ(kept_entries(), before);
+}
+
+TEST(DesktopPanel, MeasureAgainBringsAnEntryUpToDateInItsPlace) {
+  use_real_engine();
+  const fs::path repo = make_git_repo("again kit");
+  fs::create_directories(library_folder() / "older");
+  std::ofstream(library_folder() / "older" / "meta.json") << R"({"at":1,"commits":1,"repo":"older"})";
+  ASSERT_TRUE(measure_through_form(repo.string(), "all").is_object());
+  // Kept after it, and so listed above it; measured again, it must not jump above this one.
+  fs::create_directories(library_folder() / "middle");
+  std::ofstream(library_folder() / "middle" / "meta.json")
+      << R"({"at":)" << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+      << R"(,"commits":1,"repo":"middle"})";
+  std::ofstream(repo / "src/more.rs") << "fn more() {}\n";
+  commit_all(repo, "More");
+  std::ofstream(repo / "src/most.rs") << "fn most() {}\n";
+  commit_all(repo, "Most");
+  const std::string cards = "[...document.querySelectorAll('#kept-list .card')].map((c) => c.querySelector('a').title)"
+                            ".filter((t) => ['again kit', 'middle', 'older'].includes(t))";
+  ASSERT_EQ(open_page("/")["ready"], true);
+  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 3; ++i) wait_until([] { return false; }, 50ms);
+  EXPECT_EQ(page("return " + cards + ";"), json({"middle", "again kit", "older"}));
+  const json shown = page(card("again kit") + ".querySelector('.kept-again').click();"
+                          "return document.getElementById('measure-running').hidden;");
+  EXPECT_EQ(shown, false) << "the same progress and Cancel show";
+  LoadWatch watch;
+  ASSERT_TRUE(watch.reached("/open/"));
+  const json doc = json::parse(read_text(library_folder() / "again_kit" / "measurement.json"));
+  EXPECT_EQ(doc["commits"].size(), 4u);
+  EXPECT_EQ(doc["commits"].back()["s"], "Most");
+  for (int i = 0; i < 100 && page("return " + cards + ".length;") != 3; ++i) wait_until([] { return false; }, 50ms);
+  EXPECT_EQ(page("return " + cards + ";"), json({"middle", "again kit", "older"})) << "in its place";
+  EXPECT_TRUE(page("return " + card("again kit") + ".querySelector('.card-n').textContent;").get<std::string>().starts_with("4 commits"));
+
+  // Its folder gone, measuring it again says so in one sentence and leaves the entry as it was.
+  const std::string kept = read_text(library_folder() / "again_kit" / "measurement.json");
+  fs::remove_all(repo);
+  const json gone = page(card("again kit") + ".querySelector('.kept-again').click();"
+                         "const log = document.getElementById('measure-log');"
+                         "for (let i = 0; i < 200 && !log.querySelector('.bad'); i++) await new Promise((r) => setTimeout(r, 50));"
+                         "return [...log.querySelectorAll('.bad')].map((li) => li.textContent);");
+  EXPECT_EQ(gone, json({fs::canonical(fs::path(repo).parent_path()).string() + "/again kit does not exist."}));
+  EXPECT_EQ(read_text(library_folder() / "again_kit" / "measurement.json"), kept);
+  for (const char* key : {"again_kit", "middle", "older"}) fs::remove_all(library_folder() / key);
+}
+
+TEST(DesktopPanel, TwoFoldersOfOneNameAreKeptSideBySideAndSayWhereTheyCameFrom) {
+  use_real_engine();
+  const fs::path one = make_git_repo("p1/tool"), two = make_git_repo("p2/tool");
+  ASSERT_EQ(measure_through_form(one.string(), "all")["kept-as"], "tool");
+  ASSERT_EQ(measure_through_form(two.string(), "all")["kept-as"], "tool-2");
+  const json from = page("for (let i = 0; i < 100 && document.querySelectorAll('#kept-list .card-from').length < 2; i++)"
+                         "  await new Promise((r) => setTimeout(r, 50));"
+                         "return [...document.querySelectorAll('#kept-list .card-from')].map((e) => e.textContent.replace(/^.* · /, ''))"
+                         "  .filter((t) => /\\/p[12]\\/tool$/.test(t));");
+  EXPECT_EQ(from, json({"from " + fs::canonical(two).string(), "from " + fs::canonical(one).string()}));
+  fs::remove_all(library_folder() / "tool");
+  fs::remove_all(library_folder() / "tool-2");
+}
+
+TEST(DesktopPanel, ABareRepositoryAndAFileAddressAreMeasuredThroughTheForm) {
+  use_real_engine();
+  const fs::path bare = harness().home / "repos" / "plain.git";
+  fs::remove_all(bare);
+  git(make_git_repo("bare source"), "clone -q --bare . '" + bare.string() + "'");
+  json doc = measure_through_form(bare.string(), "all");
+  ASSERT_TRUE(doc.is_object()) << doc;
+  EXPECT_EQ(doc["commits"].size(), 2u);
+  doc = measure_through_form("file://" + bare.string(), "all");
+  ASSERT_TRUE(doc.is_object()) << doc;
+  EXPECT_EQ(doc["commits"].size(), 2u);
+  EXPECT_EQ(doc["kept-as"], "plain-2") << "an address is another target than the folder";
+  fs::remove_all(library_folder() / "plain");
+  fs::remove_all(library_folder() / "plain-2");
+}
+
+// Clicking a corpus card mid-measurement loads another page: the measurement goes on, and its progress,
+// Cancel and opening move to the new page.
+TEST(DesktopPanel, FollowingACorpusCardMidMeasurementKeepsTheProgressAndCancel) {
+  const fs::path release = harness().home / "release-followed";
+  fs::remove(release);
+  json doc = json::parse(read_text(fs::path(DW_SOURCE_DIR) / "tests/fixtures/corpus/quill.json"));
+  doc["repo"] = "someone/followed";
+  use_engine(R"PY(
+import os, sys, time
+out = sys.argv[sys.argv.index('--out') + 1]
+i = 0
+while not os.path.exists()PY" + json(release.string()).dump() + R"PY():
+    i += 1
+    print('[2/5] diffs %d/100000' % i, flush=True)
+    time.sleep(0.1)
+open(out[:-len('.html')] + '.json', 'w').write()PY" + json(doc.dump()).dump() + R"PY()
+open(out, 'w').write('<html></html>')
+os.makedirs(sys.argv[sys.argv.index('--code-dir') + 1], exist_ok=True)
+)PY");
+  const fs::path repo = harness().home / "repos" / "followed";
+  fs::create_directories(repo / ".git");
+  ASSERT_EQ(open_page("/")["ready"], true);
+  page("document.getElementById('measure-target').value = " + json(repo.string()).dump() + ";"
+       "document.getElementById('measure').requestSubmit();"
+       "const progress = document.getElementById('measure-progress');"
+       "for (let i = 0; i < 200 && progress.hidden; i++) await new Promise((r) => setTimeout(r, 50));");
+  LoadWatch watch;
+  const json route = page("const a = [...document.querySelectorAll('#t-corpus a.card, #t-corpus .card a')]"
+                          "  .find((a) => /^\\/[a-z]/.test(a.getAttribute('href') ?? ''));"
+                          "a.click(); return a.getAttribute('href');");
+  ASSERT_TRUE(route.is_string()) << route;
+  ASSERT_TRUE(watch.reached(route.get<std::string>()));
+  const json followed = page("const progress = document.getElementById('measure-progress');"
+                             "for (let i = 0; i < 200 && progress.hidden; i++) await new Promise((r) => setTimeout(r, 50));"
+                             "return { text: progress.querySelector('span').textContent,"
+                             "  cancel: !document.getElementById('measure-running').hidden,"
+                             "  busy: document.getElementById('measure-go').disabled,"
+                             "  log: [...document.getElementById('measure-log').children].map((li) => li.textContent) };");
+  EXPECT_TRUE(followed["text"].get<std::string>().starts_with("Comparing versions: ")) << followed;
+  EXPECT_EQ(followed["cancel"], true) << followed;
+  EXPECT_EQ(followed["busy"], true) << followed;
+  EXPECT_EQ(followed["log"], json({"measuring " + repo.string()})) << followed;
+  std::ofstream(release) << "go";
+  ASSERT_TRUE(watch.reached("/open/"));
+  EXPECT_EQ(page("return document.title;"), "someone/followed · Driftwork");
+  fs::remove_all(library_folder() / "someone_followed");
 }
 
 }  // namespace

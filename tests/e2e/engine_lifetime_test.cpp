@@ -101,6 +101,26 @@ TEST(EngineLifetime, CancellingThroughTheBridgeEndsTheEngineAndLeavesTheLibraryA
             nullptr);
 }
 
+// The cancel is sent in the same breath as the measure, before the measurement could have started its
+// engine: it must win every time, and nothing may be kept.
+TEST(EngineLifetime, ACancelSentRightAfterMeasureAlwaysWins) {
+  load("driftwork://app/");
+  use_real_engine_with_core("import sys\nsys.exit(1)\n");
+  const fs::path repo = repository("at-once");
+  const json outcomes = page(
+      "const outcomes = [];"
+      "for (let i = 0; i < 30; i++) {"
+      "  const stages = new window.driftworkBridge.Channel(() => {});"
+      "  const measured = window.driftworkBridge.invoke('measure', { target: " + json(repo.string()).dump() + ", stages })"
+      "    .then((value) => 'kept', (thrown) => thrown);"
+      "  await window.driftworkBridge.invoke('cancel_measurement', { stages });"
+      "  outcomes.push(await measured);"
+      "}"
+      "return [...new Set(outcomes)];");
+  EXPECT_EQ(outcomes, json::array({"Cancelled."}));
+  EXPECT_EQ(left_in(library_folder(), ".measuring-"), std::vector<std::string>{});
+}
+
 TEST(EngineLifetime, KillingTheEngineFailsTheMeasurementAtOnceAndTheNextRunClearsItsScratch) {
   load("driftwork://app/");
   use_waiting_core();

@@ -56,6 +56,50 @@ TEST(Window, TitleSizesAndMinimum) {
   gtk_window_resize(window, 1440, 900);
 }
 
+// Presses Ctrl and `key` in a window, as the keyboard would.
+void press_control(GtkWindow* window, guint key) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), key, &keys, &count));
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+  event->key.keyval = key;
+  event->key.state = GDK_CONTROL_MASK;
+  event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  event->key.group = static_cast<guint8>(keys[0].group);
+  event->key.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  g_free(keys);
+}
+
+// Ctrl+W closes the window it is pressed in; Ctrl+Q asks every window of the program to close.
+TEST(Window, ControlWClosesTheWindowAndControlQEveryWindow) {
+  for (guint key : {GDK_KEY_w, GDK_KEY_q}) {
+    UpdateSettings nowhere = update_settings_for_tests();
+    nowhere.endpoint = "http://127.0.0.1:9/latest.json";  // asks nobody: the tests' site counts its requests
+    auto* second = new App(nowhere);  // never torn down, as the program's own
+    second->show_start_page();
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(second->window())); }));
+    bool destroyed = false, main_asked = false;
+    g_signal_connect(second->window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer done) { *static_cast<bool*>(done) = true; }),
+                     &destroyed);
+    // The test's own window refuses to close, and says it was asked.
+    const gulong held = g_signal_connect(harness().app->window(), "delete-event",
+                                         G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer asked) {
+                                           *static_cast<bool*>(asked) = true;
+                                           return TRUE;
+                                         }),
+                                         &main_asked);
+    press_control(second->window(), key);
+    EXPECT_TRUE(wait_until([&] { return destroyed; })) << key;
+    wait_until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(main_asked, key == GDK_KEY_q) << key;
+    g_signal_handler_disconnect(harness().app->window(), held);
+  }
+}
+
 TEST(Pages, ServedFromTheProgramsOwnOrigin) {
   EXPECT_EQ(page("return location.origin;"), "driftwork://app");
   EXPECT_EQ(page("return typeof window.driftworkBridge.invoke;"), "function");
@@ -69,7 +113,8 @@ TEST(Pages, ServedFromTheProgramsOwnOrigin) {
 }
 
 TEST(Pages, TheStartPagePlaysWithTheProgramsOwnFonts) {
-  load("driftwork://app/");
+  // Waits for the page's scene: on a loaded machine the module script may not have run at load's end.
+  ASSERT_EQ(open_page("/")["ready"], true);
   const json seen = page(R"JS(
     await document.fonts.ready;
     const k0 = window.driftwork.scene.core.state.k;

@@ -4,23 +4,22 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { normaliseDocument, readDocument, type NormalisedDocument } from '../../data/document/index.ts';
 import { parse5DocElement } from '../../data/document/parse5-doc-element.ts';
-import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../../viewer/index.ts';
-import type { SceneCore } from '../../viewer/scene/core.ts';
-import { wireAreaFilter } from '../../page/lib/area-filter.ts';
-import { fillAreas, paintRamps } from '../../page/lib/colour-tab.ts';
-import { commitView, type CommitStep } from '../../page/lib/commit-view.ts';
-import { resolveDocument } from '../../page/lib/doc-source.ts';
-import { createHeldCard } from '../../page/lib/held-card.ts';
-import { setIdentity } from '../../page/lib/identity.ts';
+import { complexityColor, createScene, OrbitFolds, type CommitReport, type HoldReport, type InspectableScene as Scene, type SceneCore } from '../../viewer/index.ts';
+import { wireAreaFilter } from '../../page/lib/frame/area-filter.ts';
+import { fillAreas, paintRamps } from '../../page/lib/frame/colour-tab.ts';
+import { commitView, type CommitStep } from '../../page/lib/lists/commit-view.ts';
+import { resolveDocument } from '../../page/lib/open/doc-source.ts';
+import { createHeldCard } from '../../page/lib/held/held-card.ts';
+import { setIdentity } from '../../page/lib/open/identity.ts';
 import { dateLabel } from '../../page/lib/labels.ts';
-import { renderLog } from '../../page/lib/log-list.ts';
-import { renderNowCard } from '../../page/lib/now-card.ts';
-import { MAX_FILE_BYTES, notMeasurement, openUserFile, tooLarge, type Opener } from '../../page/lib/open-document.ts';
-import { createFolds } from '../../page/lib/orbit-note.ts';
-import { footerParts, pause, showPosition, wirePlayback } from '../../page/lib/playback.ts';
-import { buildStrip } from '../../page/lib/strip.ts';
+import { renderLog } from '../../page/lib/lists/log-list.ts';
+import { renderNowCard } from '../../page/lib/timeline/now-card.ts';
+import { MAX_FILE_BYTES, notMeasurement, openUserFile, tooLarge, type Opener } from '../../page/lib/open/open-document.ts';
+import { createFolds } from '../../page/lib/held/orbit-note.ts';
+import { footerParts, pause, showPosition, wirePlayback } from '../../page/lib/timeline/playback.ts';
+import { buildStrip } from '../../page/lib/timeline/strip.ts';
 import { buildReadouts, moveNowMarkers } from '../../page/lib/readouts/index.ts';
-import { renderUnits } from '../../page/lib/units-list.ts';
+import { renderUnits } from '../../page/lib/lists/units-list.ts';
 import { browserStandIn, MemoryStorage, NonFinite, type BrowserStandIn } from './stand-ins.ts';
 
 export type Outcome = { refused: string } | { accepted: { commits: number; units: number } };
@@ -82,20 +81,22 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   byId('strip-to').textContent = dateLabel(doc.commits[doc.commits.length - 1].t);
   buildReadouts(doc, { process: byId('process'), code: byId('code') });
 
-  let scene: Scene;
-  const folds = createFolds(doc, () => scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   const steps: CommitStep[] = [];
-  const onCommit = (report: CommitReport) => {
-    const view = commitView(report, doc, folds.grouped(), scene);
-    for (const step of steps) step(report, view);
-  };
-  const onHold = (report: HoldReport | null) => held.onHold(report);
-  scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), byId('stage'), folds.current().doc, onCommit, onHold);
+  const holds: ((report: HoldReport | null) => void)[] = [];
+  const folding = new OrbitFolds(doc);
+  const scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), byId('stage'), folding.folding.doc,
+    (report: CommitReport) => {
+      const view = commitView(report, doc, folds.grouped(), scene);
+      for (const step of steps) step(report, view);
+    },
+    (report) => { for (const hold of holds) hold(report); });
+  const folds = createFolds(doc, folding, scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   const held = createHeldCard({
     card: byId('held'), stage: byId('stage'), panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
-    scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
+    scene, orbit: (unit) => folds.current().orbits[unit],
     hasCode: () => false, openFolder: (orbit) => folds.open(orbit), later: () => 0, cancel: () => {},
   });
+  holds.push((report) => held.onHold(report));
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);

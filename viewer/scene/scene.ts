@@ -1,28 +1,35 @@
 // The scene object: built once per document over the two canvases, driven by the page through its operations.
 import type { Commit } from '../../data/document/types.ts';
+import { createPointerLink } from '../pointer/scene-link.ts';
 import { createRenderer, type Renderer, type Rgb } from '../render/renderer.ts';
 import { createTextLayer, observeStage, type StageSize } from '../render/text-layer.ts';
 import { defaultPitch, resetCamera, zoomCamera } from './camera.ts';
 import { beadColor } from './colour.ts';
-import { createCore, type SceneCore, type SceneDocument } from './core.ts';
+import { createCore, type SceneCore } from './core.ts';
 import { cxOf, moveCursor } from './cursor.ts';
 import { resumeFollow } from './follow.ts';
-import { frameStep } from './frame.ts';
+import { frameStep, type FrameParts } from './frame.ts';
 import { reportHeld } from './held.ts';
 import { beadsOf, knotsOf, type Bead, type Knot } from './marks.ts';
-import { attachPointer } from './pointer-link.ts';
+import { createSceneClock, type SceneDriver } from './scene-clock.ts';
 import { swapDocument } from './swap.ts';
 import { readTheme, readThemeColours } from './theme.ts';
+import type { CommitReport, HoldReport, SceneDocument } from './types.ts';
+
+export type { SceneDriver } from './scene-clock.ts';
 
 export const NO_WEBGL = 'This viewer needs WebGL2.';
-const MAX_DT = 0.05;
 
+/** What the page may do with the scene. */
 export interface Scene {
   readonly N: number;
   start(): void;
+  /** The cursor: how many commits are applied. */
+  position(): number;
   setK(k: number): void;
   step(delta: number): void;
   toggle(): boolean;
+  /** Back to the first commit, playing, with the step clock at zero and no orbit left from before. */
   restart(): void;
   setSpeed(factor: number): void;
   playing(): boolean;
@@ -41,62 +48,63 @@ export interface Scene {
   refreshTheme(): void;
   /** Takes the scene off the display's clock: only the driver's advance draws frames until release. */
   drive(): SceneDriver;
-  /** The scene's state, for the pointer and folding modules and for inspection. */
+}
+
+/** The scene as createScene returns it: its state and renderer stay readable for tests and benchmarks. */
+export interface InspectableScene extends Scene {
   readonly core: SceneCore;
   readonly renderer: Renderer;
 }
 
-/** Steps the scene on a clock of its own, for frame-exact export. */
-export interface SceneDriver {
-  advance(seconds: number): void;
-  release(): void;
-}
-
 export function createScene(
   valueCanvas: HTMLCanvasElement, textCanvas: HTMLCanvasElement, stage: HTMLElement, document: SceneDocument,
-  onCommit: SceneCore['onCommit'], onHold: SceneCore['onHold'],
-): Scene {
+  onCommit: (report: CommitReport) => void, onHold: (report: HoldReport | null) => void,
+): InspectableScene {
   const gpu = createRenderer(valueCanvas);
   if (!gpu) throw new Error(NO_WEBGL);
   const bodyStyle = () => getComputedStyle(stage.ownerDocument.body);
   const theme = readTheme(bodyStyle());
   const reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
   const core = createCore(document, theme, reducedMotion, onCommit, onHold);
-  const text = createTextLayer(textCanvas, theme.font);
   const size: StageSize = { width: 0, height: 0, ratio: 1 };
   observeStage(stage, valueCanvas, textCanvas, (s) => Object.assign(size, s));
-  const pointer = attachPointer(core, stage);
-  const parts = { core, gpu, text, pointer, size };
-  // While a driver holds the scene, its own time replaces the page's clock everywhere the scene reads it.
-  let driven: { t: number } | null = null;
-  const now = () => driven?.t ?? performance.now();
-  const move = (k: number) => moveCursor(core, k, now());
-  let started = false;
-  let last: number | null = null;
-
-  const frame = () => {
-    if (driven === null) {
-      const t = now();
-      const dt = last === null ? 0 : Math.min(MAX_DT, Math.max(0, (t - last) / 1000));
-      last = t;
-      frameStep(parts, dt, t);
-    }
-    requestAnimationFrame(frame);
+  const parts: FrameParts = {
+    core, gpu, text: createTextLayer(textCanvas, theme.font), pointer: createPointerLink(core, stage), size,
   };
-
+  const clock = createSceneClock((dt, now) => frameStep(parts, dt, now));
+  const move = (k: number) => moveCursor(core, k, clock.now());
   return {
     get N() { return core.N; },
     core,
     renderer: gpu,
+    ...playbackOperations(core, clock, move, size),
+    ...viewOperations(core, size),
+    ...holdOperations(parts),
+    setOrbits(doc, mapper) {
+      swapDocument(core, doc, mapper, {
+        now: clock.now(), random: Math.random, later: (ms, run) => setTimeout(run, ms), forgetPartners: () => parts.pointer.forget(),
+      });
+    },
+    cxOf: (unit) => cxOf(core, unit),
+    beadColor: (commit) => beadColor(core.kinds, commit),
+    refreshTheme() { readThemeColours(bodyStyle(), core.theme); },
+    drive: () => clock.drive(),
+  };
+}
+
+type Clock = ReturnType<typeof createSceneClock>;
+
+function playbackOperations(core: SceneCore, clock: Clock, move: (k: number) => void, size: StageSize) {
+  return {
     start() {
       core.camera.pitch = defaultPitch(size.width, size.height);
       resumeFollow(core.follow);
       move(0);
-      if (!started) requestAnimationFrame(frame);
-      started = true;
+      clock.start();
     },
-    setK: (k) => move(k),
-    step: (delta) => move(core.state.k + delta),
+    position: () => core.state.k,
+    setK: (k: number) => move(k),
+    step: (delta: number) => move(core.state.k + delta),
     toggle() {
       if (core.state.k >= core.N) move(0);
       core.state.playing = !core.state.playing;
@@ -106,26 +114,37 @@ export function createScene(
       core.orbits.clear();
       resumeFollow(core.follow);
       move(0);
+      core.state.acc = 0;
       core.state.playing = true;
     },
-    setSpeed(factor) { core.state.speed = factor; },
+    setSpeed(factor: number) { core.state.speed = factor; },
     playing: () => core.state.playing,
-    zoom(factor) { zoomCamera(core.camera, factor); },
+  } satisfies Partial<Scene>;
+}
+
+function viewOperations(core: SceneCore, size: StageSize) {
+  return {
+    zoom(factor: number) { zoomCamera(core.camera, factor); },
     reset() {
       resetCamera(core.camera, size.width, size.height);
       resumeFollow(core.follow);
     },
-    spin(on) {
+    spin(on?: boolean) {
       core.camera.spin = on === undefined ? !core.camera.spin : on;
       return core.camera.spin;
     },
-    setHidden(areas) { core.hidden = new Set(areas); },
-    headOf(unit) {
+    setHidden(areas: Iterable<string>) { core.hidden = new Set(areas); },
+    headOf(unit: number) {
       const head = core.heads.get(unit);
       return head ? { x: head.x, y: head.y } : null;
     },
     marksOf: () => ({ knots: knotsOf(core.knots), beads: beadsOf(core.beads) }),
-    pin(unit) {
+  } satisfies Partial<Scene>;
+}
+
+function holdOperations({ core, pointer }: FrameParts) {
+  return {
+    pin(unit: number | null) {
       core.pinned = unit;
       if (unit !== null) {
         core.held = unit;
@@ -133,36 +152,12 @@ export function createScene(
       }
       reportHeld(core, (u) => pointer.partners(core, u));
     },
-    hoverUnit(unit) {
+    hoverUnit(unit: number | null) {
       if (core.held === null) core.state.hover = unit;
     },
-    setOrbits(doc, mapper) {
-      swapDocument(core, doc, mapper, {
-        now: now(), random: Math.random, later: (ms, run) => setTimeout(run, ms), forgetPartners: () => pointer.forget(),
-      });
-    },
-    hoverCommit(commit) {
+    hoverCommit(commit: number | null) {
       core.state.hoverSet = commit === null ? null
         : { commit, units: new Set((core.commits[commit]?.changes ?? []).map((c) => c[0])) };
     },
-    cxOf: (unit) => cxOf(core, unit),
-    beadColor: (commit) => beadColor(core.kinds, commit),
-    refreshTheme() { readThemeColours(bodyStyle(), core.theme); },
-    drive() {
-      const clock = { t: performance.now() };
-      driven = clock;
-      return {
-        advance(seconds) {
-          if (driven !== clock) return;
-          clock.t += seconds * 1000;
-          frameStep(parts, seconds, clock.t);
-        },
-        release() {
-          if (driven !== clock) return;
-          driven = null;
-          last = null;
-        },
-      };
-    },
-  };
+  } satisfies Partial<Scene>;
 }

@@ -1,8 +1,9 @@
 // A scene core over a small document, with its callbacks recorded: for the state tests.
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { Unit } from '../../data/document/types.ts';
-import { createCore, type CommitReport, type HoldReport, type SceneCore } from './core.ts';
+import { createCore, type SceneCore } from './core.ts';
+import type { CommitReport, HoldReport } from './types.ts';
 import { DEFAULT_FONT, DEFAULT_GOLD, DEFAULT_INK } from './theme.ts';
 
 export interface Recorded {
@@ -11,10 +12,10 @@ export interface Recorded {
   holds: (HoldReport | null)[];
 }
 
-export function coreOver(units: Unit[], specs: CommitSpec[], reducedMotion = false): Recorded {
+export function coreOver(units: Unit[], inputs: CommitInput[], reducedMotion = false): Recorded {
   const commits: CommitReport[] = [];
   const holds: (HoldReport | null)[] = [];
-  const doc = normaliseDocument(makeDocument(units, specs));
+  const doc = normaliseDocument(makeDocument(units, inputs));
   const theme = { ink: DEFAULT_INK, gold: DEFAULT_GOLD, font: DEFAULT_FONT };
   const core = createCore(doc, theme, reducedMotion, (r) => commits.push(r), (r) => holds.push(r));
   return { core, commits, holds };

@@ -1,8 +1,8 @@
 // The footer's Record and Export controls, their tooltips, clock and status line.
 import type { NormalisedDocument } from '../../../data/document/index.ts';
 import { createComposer } from './compose.ts';
-import { clockLabel, savedText, type SavedVideo } from './containers.ts';
-import { codecsFormat } from './codecs-writer.ts';
+import { clockLabel, saveFailedText, savedText, type SavedVideo } from './containers.ts';
+import { codecsFormat, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { exportHistory, type ExportRun } from './export-history.ts';
 import { legendLayout, type LegendFacts } from './legend-layout.ts';
@@ -17,7 +17,6 @@ export interface CaptureParts {
   rec: HTMLButtonElement;
   reclabel: HTMLElement;
   exp: HTMLButtonElement;
-  commitN: HTMLElement;
   statusline: HTMLElement;
   sources: readonly HTMLCanvasElement[];
 }
@@ -64,7 +63,6 @@ export function legendFacts(doc: NormalisedDocument, k: number): LegendFacts {
 }
 
 export async function wireCapture(parts: CaptureParts, context: CaptureContext, win: Window = window): Promise<void> {
-  const page = win.document;
   // The media recorder's check comes first: it starts the webview's media framework on the page's own thread,
   // which the encoder's first use on a worker thread must not be the one to do.
   const recorders: Recorders = { media: mediaContainer(), codecs: null };
@@ -76,16 +74,39 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
   } else {
     parts.rec.title = recordTip(ext);
   }
-  // The theme's colours are read when a take starts, so a take keeps one look.
-  const overlay = () => {
-    const colours = readLegendColours(win.getComputedStyle(page.documentElement));
-    return (ctx: CanvasRenderingContext2D, w: number, h: number) => {
-      const k = Number(parts.commitN.textContent) || 0;
+  const wiring: CaptureWiring = {
+    parts, context, win, overlay: legendOverlay(win, context), saved: savedNotice(win, parts, context), exporting: false,
+  };
+  wireRecord(wiring, recorders);
+  if (recorders.codecs !== null) wireExport(wiring, recorders.codecs, ext !== null);
+}
+
+/** What the Record and Export buttons share: the legend, the saved notice and whether an export runs. */
+interface CaptureWiring {
+  parts: CaptureParts;
+  context: CaptureContext;
+  win: Window;
+  overlay: () => (ctx: CanvasRenderingContext2D, w: number, h: number) => void;
+  saved: (video: SavedVideo | null) => void;
+  exporting: boolean;
+}
+
+/** The legend over each frame, for the commit the scene stands at; the theme's colours are read when a take
+ * starts, so a take keeps one look. */
+function legendOverlay(win: Window, context: CaptureContext): CaptureWiring['overlay'] {
+  return () => {
+    const colours = readLegendColours(win.getComputedStyle(win.document.documentElement));
+    return (ctx, w, h) => {
       const measure = (text: string, font: string) => { ctx.font = font; return ctx.measureText(text).width; };
-      paintLegend(ctx, legendLayout(legendFacts(context.doc, k), w, h, colours, measure), colours, context.ramp);
+      const facts = legendFacts(context.doc, context.scene.position());
+      paintLegend(ctx, legendLayout(facts, w, h, colours, measure), colours, context.ramp);
     };
   };
-  // In the desktop program the shell saves the download and names the file it wrote, which may carry " (1)".
+}
+
+/** Shows where a video went, or that it could not be written. In the desktop program the shell saves the
+ * download and names the file it wrote, which may carry " (1)". */
+function savedNotice(win: Window, parts: CaptureParts, context: CaptureContext): CaptureWiring['saved'] {
   let last: SavedVideo | null = null;
   const saved = (video: SavedVideo | null) => {
     last = video;
@@ -95,24 +116,32 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     const path = (event as CustomEvent<unknown>).detail;
     if (last && typeof path === 'string') saved({ ...last, name: path });
   });
+  win.addEventListener('dw-save-failed', (event) => {
+    const reason = (event as CustomEvent<unknown>).detail;
+    if (!last || typeof reason !== 'string') return;
+    notice(parts, context, saveFailedText(last.name, reason), SHOUT_MS);
+    last = null;
+  });
+  return saved;
+}
 
+function wireRecord(wiring: CaptureWiring, recorders: Recorders): void {
+  const { parts, context } = wiring;
   let recording: Recording | null = null;
-  let exporting = false;
-  let cancelled = false;
   parts.rec.addEventListener('click', () => {
     if (recording) {
       recording.stop();
       recording = null;
       return;
     }
-    recording = startRecording(page, recorders, {
-      sources: parts.sources, base: `driftwork-${context.slug}`, overlay: overlay(),
+    recording = startRecording(wiring.win.document, recorders, {
+      sources: parts.sources, base: `driftwork-${context.slug}`, overlay: wiring.overlay(),
       clock: (on, seconds) => {
         parts.rec.classList.toggle('on', on);
         parts.reclabel.textContent = on ? clockLabel(seconds) : 'Record';
-        parts.exp.disabled = on || exporting;
+        parts.exp.disabled = on || wiring.exporting;
       },
-      done: saved,
+      done: wiring.saved,
     });
     if (recording) {
       parts.reclabel.textContent = clockLabel(0);
@@ -120,21 +149,25 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
       parts.exp.disabled = true;
     }
   });
+}
 
-  const format = recorders.codecs;
-  if (format === null) return;
+/** canRecord: whether Record is enabled again once an export is over. */
+function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: boolean): void {
+  const { parts, context } = wiring;
+  let cancelled = false;
   parts.exp.hidden = false;
   parts.exp.title = exportTip(format.ext);
   parts.exp.addEventListener('click', () => {
-    if (exporting) {
+    if (wiring.exporting) {
       cancelled = true;
       return;
     }
-    exporting = true;
+    wiring.exporting = true;
     cancelled = false;
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
-    const composer = createComposer(page, parts.sources, overlay(), true);
+    const page = wiring.win.document;
+    const composer = createComposer(page, parts.sources, wiring.overlay(), true);
     const name = `driftwork-${context.slug}.${format.ext}`;
     // The time per phase stays readable from outside, as `driftwork` is: the export benchmark reads it.
     const spent = { scene: 0, compose: 0, encode: 0 };
@@ -148,14 +181,14 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
         return;
       }
       downloadFile(page, done.file, name);
-      saved({ name, type: done.file.type, size: done.file.size, seconds: done.seconds });
+      wiring.saved({ name, type: done.file.type, size: done.file.size, seconds: done.seconds });
     }, (error: unknown) => {
       notice(parts, context, `The export stopped: ${error instanceof Error ? error.message : String(error)}`, SHOUT_MS);
     }).finally(() => {
       composer.remove();
-      exporting = false;
+      wiring.exporting = false;
       parts.exp.textContent = 'Export';
-      parts.rec.disabled = ext === null;
+      parts.rec.disabled = !canRecord;
     });
   });
 }

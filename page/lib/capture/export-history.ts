@@ -9,7 +9,7 @@ export const END_HOLD_FRAMES = FRAME_RATE;
 const YIELD_EVERY = 10;
 
 export interface ExportRun {
-  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'core'>;
+  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'position'>;
   composer: Composer;
   format: CodecsFormat;
   progress: (k: number, n: number) => void;
@@ -27,14 +27,13 @@ export interface Exported {
 /** Plays the whole history from its start into a file; null when cancelled. The scene is left as it was. */
 export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   const { scene, composer } = run;
-  const before = { k: scene.core.state.k, playing: scene.playing() };
+  const before = { k: scene.position(), playing: scene.playing() };
   const driver = scene.drive();
   const writer = await openWriter(composer.canvas, run.format);
   let finished = false;
   try {
+    // Restarting also zeroes the step clock, so the first commit gets its whole time.
     scene.restart();
-    // The first commit gets its whole time, whatever was left over from the playback before.
-    scene.core.state.acc = 0;
     let held = 0;
     for (let frame = 0; held < END_HOLD_FRAMES; frame++) {
       if (run.cancelled()) return null;
@@ -49,9 +48,9 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
         run.spent.compose += t2 - t1;
         run.spent.encode += performance.now() - t2;
       }
-      if (scene.core.state.k >= scene.N) held += 1;
+      if (scene.position() >= scene.N) held += 1;
       if (frame % YIELD_EVERY === 0) {
-        run.progress(scene.core.state.k, scene.N);
+        run.progress(scene.position(), scene.N);
         await new Promise((resolve) => setTimeout(resolve, 0));
       }
     }

@@ -71,7 +71,7 @@ function compact(f: LegendFacts, w: number, h: number, fonts: LegendFonts, measu
   const title = font(fonts.sans, 17, 500);
   const small = font(fonts.sans, 11.5);
   text(fitText(f.repo, o, title, measure), m, 30, title, 'ink');
-  text(`${f.n} commits · ${f.days} days`, m, 47, small, 'ink2');
+  text(`${f.n} ${f.n === 1 ? 'commit' : 'commits'} · ${f.days} days`, m, 47, small, 'ink2');
   text(`commit ${f.k} of ${f.n}${f.commit ? ` · ${whenOf(f.commit)}` : ''}`, m, 64, small, 'ink2');
   if (f.commit) {
     const subject = font(fonts.sans, 12);
@@ -125,7 +125,7 @@ function wide(f: LegendFacts, w: number, h: number, fonts: LegendFonts, measure:
   // Title, top left.
   const title = font(fonts.sans, 19, 500);
   const line12 = font(fonts.sans, 12);
-  const span = `${f.n} non-merge commits · ${f.days} days · ${dateLabel(f.firstT)} – ${dateLabel(f.lastT)}`;
+  const span = `${f.n} non-merge ${f.n === 1 ? 'commit' : 'commits'} · ${f.days} days · ${dateLabel(f.firstT)} – ${dateLabel(f.lastT)}`;
   ops.push({ kind: 'plate', x: m, y: m, w: Math.max(measure(f.repo, title), measure(span, line12)), h: 36 });
   text(f.repo, m, 40, title, 'ink');
   text(span, m, 58, line12, 'ink2');

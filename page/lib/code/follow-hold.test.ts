@@ -1,7 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { HoldReport } from '../../../viewer/scene/core.ts';
-import type { Orbit } from '../../../viewer/fold/folding-types.ts';
+import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { followHolds } from './follow-hold.ts';
 
 // Orbit 0 stands for file 7, orbit 1 for file 8, orbit 2 for a folder.
@@ -17,23 +16,17 @@ type Step = 'close' | 'view' | 'auto' | 'own' | null | [orbit: number, pinned: b
 function run(steps: Step[]): string[] {
   const shown: string[] = [];
   const close = new EventTarget() as HTMLElement;
-  let held: number | null = null;
   let auto = false;
   const follower = followHolds({
     panel: { show: (unit, p) => shown.push(`show ${unit} at ${p}`), at: () => {}, hide: () => shown.push('hide') },
-    close, orbit: (o) => ORBITS[o], autoPinned: () => auto, held: () => held, position: () => 4,
+    close, orbit: (o) => ORBITS[o], position: () => 4,
   });
   for (const step of steps) {
     if (step === 'close') close.dispatchEvent(new Event('click'));
     else if (step === 'view') follower.clearDismissed();
     else if (step === 'auto' || step === 'own') auto = step === 'auto';
-    else if (step === null) {
-      held = null;
-      follower.onHold(null);
-    } else {
-      held = step[0];
-      follower.onHold({ unit: step[0], pinned: step[1] } as HoldReport);
-    }
+    else if (step === null) follower.onHold(null, auto);
+    else follower.onHold({ unit: step[0], pinned: step[1] } as HoldReport, auto);
   }
   return shown;
 }

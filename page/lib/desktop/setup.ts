@@ -1,16 +1,18 @@
 // The desktop panel's set-up: only inside the program, where the shell's bridge exists.
-import { MEASURED_KEY } from '../open-document.ts';
-import { PRODUCT_SITE } from '../settings.ts';
+import { MEASURED_KEY } from '../open/open-document.ts';
+import { PRODUCT_SITE } from '../open/settings.ts';
 import type { Bridge } from './bridge.ts';
 import { installExternalLinks } from './external-links.ts';
 import { showKeepNote } from './keep-note.ts';
 import { KeptList } from './kept-list.ts';
 import { wireMeasureForm } from './measure-form.ts';
 import { MeasureLog } from './measure-log.ts';
+import { showWayToMeasure } from './measure-own.ts';
 import { openKept } from './open-kept.ts';
 import { reopenLast } from './reopen.ts';
 import { hasFlag } from './tab-flags.ts';
 import { headerView, startUpdateNotice, type Clock } from './update-notice.ts';
+import { wireWindowChoice, type WindowAsk } from './window-choice.ts';
 
 export interface DesktopDeps {
   bridge: Bridge;
@@ -37,19 +39,38 @@ export function setupDesktop(d: DesktopDeps): void {
   const localPage = d.producer === 'local';
   const form = byId<HTMLFormElement>('measure');
   form.hidden = false;
+  showWayToMeasure(d.doc);
 
   const log = new MeasureLog(byId<HTMLOListElement>('measure-log'));
   const progress = byId('measure-progress');
-  wireMeasureForm({
+  const open = (key: string) => openKept(key, { invoke, log, tab: d.tab, open: d.open });
+  const window = wireWindowChoice({
+    kind: byId<HTMLSelectElement>('measure-window'), count: byId<HTMLInputElement>('measure-count'),
+    since: byId<HTMLInputElement>('measure-since'), until: byId<HTMLInputElement>('measure-until'),
+    countPart: byId('measure-count-part'), datesPart: byId('measure-dates-part'),
+  });
+  const startMeasuring = wireMeasureForm({
     form, target: byId<HTMLInputElement>('measure-target'), go: byId<HTMLButtonElement>('measure-go'),
     folder: byId<HTMLButtonElement>('measure-folder'), file: byId<HTMLInputElement>('measure-file'),
     running: byId('measure-running'), progress, bar: progress.querySelector('progress')!,
-    progressText: progress.querySelector('span')!, cancel: byId<HTMLButtonElement>('measure-cancel'),
-  }, { bridge: d.bridge, log, tab: d.tab, open: d.open, openFile: d.openFile, now: clock.now });
+    progressText: progress.querySelector('span')!, windowNote: byId('measure-window-note'),
+    cancel: byId<HTMLButtonElement>('measure-cancel'), window,
+  }, {
+    bridge: d.bridge, log, tab: d.tab, open: d.open, openFile: d.openFile, now: clock.now,
+    openCurrent: async () => {
+      const key = await invoke('last_measurement').catch(() => null);
+      if (typeof key === 'string') await open(key);
+    },
+  });
 
-  const open = (key: string) => openKept(key, { invoke, log, tab: d.tab, open: d.open });
-  const kept = new KeptList(byId('kept'), byId('kept-list'),
-    { invoke, localPage, openKept: (key) => void open(key), go: d.go, after: clock.after });
+  const kept = new KeptList(byId('kept'), byId('kept-list'), {
+    invoke, localPage, openKept: (key) => void open(key), go: d.go, after: clock.after,
+    measureAgain: (item) => {
+      if (!item.target) return;
+      form.scrollIntoView({ block: 'start' });
+      startMeasuring(item.target, (item.window as WindowAsk | undefined) ?? null);
+    },
+  });
   void kept.build();
   void reopenLast(invoke, d.tab, localPage, open);
 

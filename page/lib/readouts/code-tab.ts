@@ -133,7 +133,7 @@ function correctionBlocks(raw: unknown): (Row | null)[] {
   const rows = [
     row('Lines added', 'lines_added', countLabel),
     row('Later rewritten', 'rewrite_rate', percentLabel, 'replaced by a later commit before the end of the window; lines that only moved do not count'),
-    row('Median life before rewrite', 'median_survival_commits', (n) => `${plainNumber(n)} commits`),
+    row('Median life before rewrite', 'median_survival_commits', (n) => `${plainNumber(n)} ${n === 1 ? 'commit' : 'commits'}`),
     row('Rewritten within 5 commits', 'rewritten_within_5', percentLabel),
     row('Commits with over half their lines undone', 'commits_over_half_rewritten', percentLabel),
   ];

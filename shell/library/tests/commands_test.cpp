@@ -67,6 +67,8 @@ TEST_F(LibraryCommandsTest, MeasurementsSortsNewestFirstAndKeepsMetaMembers) {
   add_entry("five", R"({"at":5,"commits":3,"repo":"me/five"})");
   add_entry("none", R"({"commits":1,"repo":"none"})");
   add_entry("seven", R"({"at":7,"commits":2,"repo":"me/seven","extra":[1]})");
+  // Measured again at 9, it keeps the place it was first kept at.
+  add_entry("again", R"({"at":9,"commits":2,"repo":"me/again","kept":6})");
   add_entry("negative", R"({"at":-4})");
   add_entry("fraction", R"({"at":9.5})");
   add_entry("nometa", "");
@@ -78,13 +80,21 @@ TEST_F(LibraryCommandsTest, MeasurementsSortsNewestFirstAndKeepsMetaMembers) {
 
   Reply reply = measurements(last_);
   ASSERT_FALSE(reply.failed()) << reply.error();
-  const json& items = reply.value();
-  ASSERT_EQ(items.size(), 5u) << items.dump();
+  json items = reply.value();
+  ASSERT_EQ(items.size(), 6u) << items.dump();
+  // Each entry's size on disk is its files' bytes.
+  for (json& item : items) {
+    const fs::path entry = library() / item["key"].get<std::string>();
+    EXPECT_EQ(item["size"], fs::file_size(entry / "meta.json") + fs::file_size(entry / "measurement.json") +
+                                fs::file_size(entry / "measurement.html")) << item;
+    item.erase("size");
+  }
   EXPECT_EQ(items[0], json::parse(R"({"at":7,"commits":2,"repo":"me/seven","extra":[1],"key":"seven","open":false})"));
-  EXPECT_EQ(items[1]["key"], "five");
+  EXPECT_EQ(items[1]["key"], "again");
+  EXPECT_EQ(items[2]["key"], "five");
   // The rest count as at 0 and keep the listing order among themselves.
   std::vector<std::string> rest;
-  for (std::size_t i = 2; i < items.size(); ++i) rest.push_back(items[i]["key"]);
+  for (std::size_t i = 3; i < items.size(); ++i) rest.push_back(items[i]["key"]);
   std::sort(rest.begin(), rest.end());
   EXPECT_EQ(rest, (std::vector<std::string>{"fraction", "negative", "none"}));
 }
@@ -95,7 +105,8 @@ TEST_F(LibraryCommandsTest, MeasurementsListsNonObjectMetaAsTheBareEntry) {
     add_entry("odd", meta);
     Reply reply = measurements(last_);
     ASSERT_FALSE(reply.failed()) << reply.error();
-    EXPECT_EQ(reply.value(), json::parse(R"([{"key":"odd","open":false}])")) << meta;
+    EXPECT_EQ(reply.value(), json::parse(R"([{"key":"odd","open":false,"size":)" +
+                                         std::to_string(std::string_view(meta).size() + 2 + 16) + "}]")) << meta;
   }
 }
 

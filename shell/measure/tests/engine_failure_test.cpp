@@ -28,6 +28,8 @@ TEST(EngineFailureTest, TheFirstMatchingRuleChoosesTheMessage) {
       {"fatal: unable to access 'https://x/': Could not resolve host: x\n", kUnreachable},
       {"fatal: unable to access 'https://x/': Failed to connect\n", kUnreachable},
       {"fatal: not a git repository (or any of the parent directories): .git\n", kNotRepository},
+      {"No commit of the history was committed on 2030-01-01 or later.\n",
+       "No commit of the history was committed on 2030-01-01 or later."},
       // Substring tests are case-sensitive.
       {"Repository Not Found\n", kSaid + "Repository Not Found"},
       {"NOT A GIT REPOSITORY\n", kSaid + "NOT A GIT REPOSITORY"},

@@ -166,7 +166,8 @@ TEST_F(MeasureTest, ASuccessIsKeptUnderItsKeyMadeCurrentAndAnsweredAsRead) {
   EXPECT_GE(at, before);
   EXPECT_LE(at, after);
   EXPECT_EQ(read_file(entry / "meta.json"),
-            "{\"at\":" + std::to_string(at) + ",\"commits\":3,\"repo\":\"owner/na\xC3\x9F" "e\"}");
+            "{\"at\":" + std::to_string(at) + ",\"commits\":3,\"repo\":\"owner/na\xC3\x9F" "e\",\"target\":" +
+                json(fs::canonical(repository()).string()).dump() + ",\"kept\":" + std::to_string(at) + "}");
   EXPECT_EQ(fs::path(record()["cwd"].get<std::string>()).filename(), ".measuring-" + std::to_string(at));
   EXPECT_EQ(read_file(entry / "measurement.json"), document);
   EXPECT_EQ(read_file(entry / "measurement.html"), "<html>report of " + repository().string() + "</html>");
@@ -209,7 +210,7 @@ TEST_F(MeasureTest, TheKeyComesFromTheRepositoryTextAndNeverNamesAnythingButAnEn
     EXPECT_EQ(reply.value(), c.document);
     EXPECT_EQ(library_names(), (std::set<std::string>{c.key, "neighbour", "last"})) << c.document;
     std::string meta = read_file(library() / c.key / "meta.json");
-    EXPECT_TRUE(meta.ends_with("," + c.meta_tail)) << meta;
+    EXPECT_NE(meta.find("," + c.meta_tail.substr(0, c.meta_tail.size() - 1) + ",\"target\":"), std::string::npos) << meta;
     EXPECT_EQ(read_file(library() / "last"), c.key);
     EXPECT_EQ(read_file(library() / "neighbour" / "measurement.json"), "{}");
   }
@@ -246,8 +247,12 @@ TEST_F(MeasureTest, TargetsAreTrimmedAndFoldersNeedAGitEntry) {
       {plain, plain + " is not a git repository: it has no .git folder."},
       {"  " + plain + "  ", plain + " is not a git repository: it has no .git folder."},
       {dangling, dangling + " is not a git repository: it has no .git folder."},
-      {"ssh://host/repo.git", "ssh://host/repo.git is not a git repository: it has no .git folder."},
-      {"HTTPS://host/repo", "HTTPS://host/repo is not a git repository: it has no .git folder."},
+      {"HTTPS://host/repo", "HTTPS://host/repo does not exist."},
+      {repository().string() + "/.git/HEAD", repository().string() + "/.git/HEAD is not a folder."},
+      {(repository() / ".git").string(), std::nullopt},  // a git folder, as a bare repository is
+      {"ssh://host/repo.git", std::nullopt},
+      {"git://host/repo.git", std::nullopt},
+      {"file:///srv/repo.git", std::nullopt},
       {(temp_.path() / "worktree").string(), std::nullopt},
       {(temp_.path() / "linked").string(), std::nullopt},
       {" \t" + repository().string() + "\n", std::nullopt},
@@ -277,7 +282,7 @@ TEST_F(MeasureTest, ARelativeFolderReachesTheEngineAsTheFolderCheckedHere) {
   fs::current_path(old);
   ASSERT_FALSE(reply.failed()) << reply.error();
   EXPECT_EQ(record()["argv"][7], (temp_.path() / "repo").lexically_normal().string());
-  EXPECT_EQ(missing.error(), "no-such-folder is not a git repository: it has no .git folder.");
+  EXPECT_EQ(missing.error(), "no-such-folder does not exist.");
 }
 
 TEST_F(MeasureTest, GitIsLookedUpOnTheToolPathAndMustRun) {
@@ -461,11 +466,37 @@ TEST_F(MeasureTest, KeepingFailuresAnswerTheBareErrorAndLeaveTheLibraryAsItWas) 
   }
 }
 
+// Two folders named alike hold different projects: the second is kept beside the first, and each one
+// measured again replaces only its own entry, which keeps its place in the list.
+TEST_F(MeasureTest, OnlyTheSameTargetReplacesAnEntry) {
+  engine("say('[window] the latest 2 of 9 commits')\n"
+         "keep(json.dumps({'repo': 'tool', 'commits': [{'t': '2024-01-0%dT10:00:00Z' % len(TARGET)}, {'t': 'late'}]}))\n");
+  const fs::path one = temp_.path() / "p1" / "tool", two = temp_.path() / "p2-longer" / "tool";
+  for (const fs::path& folder : {one, two}) fs::create_directories(folder / ".git");
+  ASSERT_FALSE(run(one.string()).failed());
+  ASSERT_FALSE(run(two.string()).failed());
+  EXPECT_EQ(library_names(), (std::set<std::string>{"tool", "tool-2", "last"}));
+  const json first = json::parse(read_file(library() / "tool" / "meta.json"));
+  EXPECT_EQ(first["target"], fs::canonical(one).string());
+  EXPECT_EQ(first["whole"], false);
+  EXPECT_EQ(first["to"], "late");
+  EXPECT_EQ(json::parse(read_file(library() / "tool-2" / "meta.json"))["target"], fs::canonical(two).string());
+
+  // The same folder, typed another way, is the same target.
+  ASSERT_FALSE(run((one / ".." / "tool" / "").string()).failed());
+  EXPECT_EQ(library_names(), (std::set<std::string>{"tool", "tool-2", "last"}));
+  const json again = json::parse(read_file(library() / "tool" / "meta.json"));
+  EXPECT_EQ(again["target"], first["target"]);
+  EXPECT_EQ(again["kept"], first["kept"]);
+  EXPECT_GT(again["at"], first["at"]);
+  EXPECT_EQ(read_file(library() / "last"), "tool");
+}
+
 TEST_F(MeasureTest, AFailedMoveAnswersItsErrorAndKeepsNothing) {
   fs::path work = library() / ".measuring-9";
   write_file(work / "measurement.json", R"({"repo":"x","commits":[1]})");
   // An entry folder inside the folder being moved cannot be renamed to.
-  Reply reply = keep_measurement(FinishedRun{work, work, 9}, last_);
+  Reply reply = keep_measurement(FinishedRun{work, work, 9}, KeptTarget{"/x", nullptr, ""}, last_);
   EXPECT_EQ(reply.error(), "The measurement could not be kept: Invalid argument");
   EXPECT_FALSE(last_.get());
   EXPECT_EQ(measurements(last_).value(), json::array());
