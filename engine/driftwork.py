@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)  # isolated mode (-I) leaves the script's folder off th
 
 import command_line  # noqa: E402
 import report_page  # noqa: E402
+import repository_verdict  # noqa: E402
 
 CORE = os.path.join(HERE, "driftwork-core")
 TEMPLATE = os.path.join(HERE, "report-template.html")
@@ -142,6 +143,9 @@ def measure(opts, scratch):
         if not os.path.isdir(target):
             raise Failed(f"{target} is not a folder.")
         repo, name = target, name_of_folder(target)
+    refused = repository_verdict.refusal(repo, target)
+    if refused:
+        raise Failed(refused)
     out = opts["out"]
     json_path = os.path.splitext(out)[0] + ".json" if opts["keep_json"] else os.path.join(scratch, "doc.json")
     run_core(repo, name, json_path, opts)

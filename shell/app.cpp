@@ -60,7 +60,7 @@ void App::show_start_page() {
   gtk_widget_show_all(GTK_WIDGET(window_.window));
 }
 
-int run_program(int argc, char** argv) {
+int run_program(int argc, char** argv, UpdateSettings update) {
   if (auto status = answer_command_line(argc, argv)) return *status;
   apply_dmabuf_rule();
   GError* error = nullptr;
@@ -72,7 +72,7 @@ int run_program(int argc, char** argv) {
   }
   // Never torn down: a measurement or dialog may still be running on its own thread when the window
   // closes, and the program ends without waiting for it.
-  auto* app = new App;
+  auto* app = new App(std::move(update));
   g_signal_connect(app->window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   app->show_start_page();
   gtk_main();

@@ -43,6 +43,6 @@ class App {
 };
 
 // The whole program: start-up, the event loop, the exit status.
-int run_program(int argc, char** argv);
+int run_program(int argc, char** argv, UpdateSettings update = default_update_settings());
 
 }  // namespace dw

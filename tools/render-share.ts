@@ -3,7 +3,7 @@
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './site/browser.ts';
 import { buildSite } from './site/build.ts';
 import { serveSite } from './site/serve.ts';
 
@@ -17,7 +17,7 @@ const tmp = mkdtempSync(join(tmpdir(), 'dw-share-'));
 try {
   await buildSite({ root: ROOT, out: join(tmp, 'site'), csp: join(tmp, 'csp.json'), resources: join(tmp, 'res'), version: 'share' });
   const served = await serveSite({ dir: join(tmp, 'site'), csp: JSON.parse(readFileSync(join(tmp, 'csp.json'), 'utf8')) });
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  const browser = await launchChromium();
   try {
     const ctx = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: SCALE, colorScheme: 'light' });
     await ctx.addInitScript(() => localStorage.setItem('dw-intro-seen', '1'));

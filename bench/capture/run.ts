@@ -2,7 +2,7 @@
 //   node --import tsx bench/capture/run.ts [--doc path/to/document.json | --commits 172] [--width 1280 --height 800] [--speed 1]
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../../tools/site/browser.ts';
 import { openDocument } from '../../tests/browser/panels-fixture.ts';
 import { buildTempSite, serveSite } from '../../tests/browser/site-server.ts';
 import { generateDocument } from '../scene/generate-document.ts';
@@ -18,7 +18,7 @@ const doc: MeasurementDocument = values.doc ? JSON.parse(readFileSync(values.doc
 const speed = Number(values.speed);
 const site = await buildTempSite();
 const served = await serveSite(site);
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+const browser = await launchChromium();
 try {
   const { page } = await openDocument(browser, served.url, doc, {
     width: Number(values.width), height: Number(values.height), shut: true, reducedMotion: false,

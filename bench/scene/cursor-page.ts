@@ -3,7 +3,7 @@
 // on show and the Read panel open, at 5,000 commits and 100 orbits. Run with the scene benchmark.
 import { openDocument } from '../../tests/browser/panels-fixture.ts';
 import { buildTempSite, serveSite } from '../../tests/browser/site-server.ts';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../../tools/site/browser.ts';
 import { generateDocument } from './generate-document.ts';
 
 const TABS = ['time', 'process', 'code', 'files', 'log'];
@@ -35,7 +35,7 @@ function timeMoves(plan: number[]): Promise<number[]> {
 export async function benchCursorPage(): Promise<void> {
   const site = await buildTempSite();
   const served = await serveSite(site);
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  const browser = await launchChromium();
   try {
     console.log('\ncursor moves in the page, 5,000 commits, Read panel open; ms of script per move');
     console.log('files  orbits  right tab  step median  step p95  jump median  jump p95');

@@ -3,8 +3,9 @@
 #include <openssl/evp.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+
+#include "repository_files.h"
 
 namespace dw {
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr size_t kHeader = 8, kChunkEntry = 12, kOid = GIT_OID_RAWSZ, kCommitData = kOid + 16;
 constexpr uint32_t kNoParent = 0x70000000, kEdgeFlag = 0x80000000;
+// About 70 bytes a commit: room for some fifteen million commits.
+constexpr size_t kMaxCommitGraph = 1024 * kMiB;
 
 constexpr uint32_t chunk_id(const char (&name)[5]) {
   return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
@@ -28,14 +31,30 @@ bool checksum_matches(const std::string& data) {
          std::memcmp(digest, data.data() + body, kOid) == 0;
 }
 
+// The size the chunk table implies: the last entry's offset, where the trailing checksum begins, plus
+// the checksum. None where the header is not a commit-graph's.
+std::optional<uint64_t> implied_size(const RegularFile& file) {
+  std::string head = file.read(0, kHeader);
+  if (head.size() < kHeader || std::memcmp(head.data(), "CGPH", 4) != 0) return std::nullopt;
+  const size_t chunks = uint8_t(head[6]), last = kHeader + chunks * kChunkEntry;
+  std::string entry = file.read(last, kChunkEntry);
+  if (entry.size() < kChunkEntry) return std::nullopt;
+  uint64_t offset = 0;
+  for (size_t i = 4; i < kChunkEntry; ++i) offset = offset << 8 | uint8_t(entry[i]);
+  return offset + kOid;
+}
+
 }  // namespace
 
 std::optional<CommitGraph> CommitGraph::open(const std::string& objects_dir) {
-  std::ifstream in(objects_dir + "/info/commit-graph", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  CommitGraph graph(std::move(data).str());
+  std::optional<RegularFile> file =
+      RegularFile::open(objects_dir + "/info/commit-graph", std::numeric_limits<size_t>::max());
+  if (!file) return std::nullopt;
+  // Only a file exactly as long as its own header says is read whole: any other is damaged, and left
+  // aside as git leaves it.
+  if (implied_size(*file) != file->size()) return std::nullopt;
+  file->limit(kMaxCommitGraph);
+  CommitGraph graph(file->read(0, file->size()));
   if (!graph.holds_together()) return std::nullopt;
   return graph;
 }

@@ -37,6 +37,9 @@ struct CachedFunction {
 };
 using FunctionCache = std::unordered_map<uint64_t, CachedFunction>;  // by the function's text and tree shape
 
+// What each symbol of one grammar counts as, filled once per language.
+struct FunctionSymbols;
+
 // One per thread: owns a parser, a walk and the per-language symbol tables.
 class FunctionReader {
  public:
@@ -53,11 +56,10 @@ class FunctionReader {
                   SyntaxTree* keep = nullptr, FunctionCache* cache = nullptr, bool line_kinds = true);
 
  private:
-  struct Symbols;
-  const Symbols& symbols_for(const LanguageRules& rules);
+  const FunctionSymbols& symbols_for(const LanguageRules& rules);
   TSParser* parser_;
   DwSyntaxWalk* walk_;
-  std::map<const LanguageRules*, std::unique_ptr<Symbols>> symbols_;
+  std::map<const LanguageRules*, std::unique_ptr<FunctionSymbols>> symbols_;
 };
 
 }  // namespace dw

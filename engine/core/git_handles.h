@@ -8,6 +8,7 @@
 
 #include "failure.h"
 #include "loose_objects.h"
+#include "partial_clone.h"
 
 namespace dw {
 
@@ -32,6 +33,9 @@ struct GitLibrary {
   GitLibrary() {
     git_libgit2_init();
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // Whether a repository owned by another user may be read is git's own verdict, asked before the
+    // core starts: libgit2 1.5 does not read safe.directory as git does.
+    git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
   }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
@@ -76,7 +80,7 @@ inline RepoPtr open_repository(const std::string& path) {
 
 inline BlobPtr lookup_blob(git_repository* repo, const git_oid& oid) {
   git_blob* blob = nullptr;
-  git_check(git_blob_lookup(&blob, repo, &oid), "A file's content could not be read");
+  check_object_read(git_blob_lookup(&blob, repo, &oid), repo, "A file's content could not be read");
   return BlobPtr(blob);
 }
 

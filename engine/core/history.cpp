@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "commit_graph.h"
+#include "commit_record.h"
 #include "failure.h"
 #include "git_handles.h"
+#include "parent_lists.h"
 #include "progress.h"
 #include "text.h"
 
@@ -20,35 +21,31 @@ namespace {
 
 using OidSet = std::unordered_set<git_oid, OidHash, OidEq>;
 
-// Commits recorded as shallow have parents that the repository does not hold.
-OidSet shallow_commits(git_repository* repo) {
-  OidSet out;
-  std::ifstream in(std::string(git_repository_path(repo)) + "shallow");
-  std::string line;
-  git_oid oid;
-  while (std::getline(in, line))
-    if (git_oid_fromstr(&oid, line.c_str()) == 0) out.insert(oid);
-  return out;
+std::string hex_of(const git_oid& oid) {
+  char hex[GIT_OID_HEXSZ + 1];
+  return git_oid_tostr(hex, sizeof hex, &oid);
 }
 
 struct Node {
   git_oid oid;
   git_oid tree;
-  std::vector<git_oid> parents;  // those the repository holds
+  std::vector<git_oid> parents;  // as grafts give them; none where the shallow file cuts them
   bool merge = false;            // by the commit's own record, even where a shallow clone cut its parents
 };
 
-Node node_of(git_repository* repo, git_odb* odb, const git_oid& oid, const OidSet& shallow) {
-  git_commit* raw = nullptr;
-  git_check(git_commit_lookup(&raw, repo, &oid), "A commit of the history could not be read");
-  CommitPtr commit(raw);
-  Node node{oid, *git_commit_tree_id(commit.get()), {}, false};
-  unsigned count = git_commit_parentcount(commit.get());
-  node.merge = count > 1;
-  if (shallow.count(oid)) return node;
-  for (unsigned i = 0; i < count; ++i) {
-    const git_oid* p = git_commit_parent_id(commit.get(), i);
-    if (git_odb_exists(odb, p)) node.parents.push_back(*p);  // missing parents: a cut history
+Node node_of(git_odb* odb, const git_oid& oid, const ParentLists& lists, const ReplaceRefs& replace) {
+  CommitRecord commit = read_commit_record(odb, replace.content_of(oid));
+  auto graft = lists.grafts.find(oid);
+  if (graft != lists.grafts.end()) commit.parents = graft->second;
+  Node node{oid, commit.tree, {}, commit.parents.size() > 1};
+  if (lists.shallow.count(oid)) return node;
+  for (const git_oid& p : commit.parents) {
+    // Only the shallow file may cut the history; elsewhere git log stops at a missing parent too.
+    if (!git_odb_exists(odb, &p))
+      throw Failure("The commit " + hex_of(oid) + " names the parent " + hex_of(p) +
+                    ", which the repository does not hold, and the repository is not a shallow clone that "
+                    "would explain it; `git fsck` in the repository lists what is missing.");
+    node.parents.push_back(p);
   }
   return node;
 }
@@ -64,19 +61,21 @@ std::optional<Node> node_in_graph(const CommitGraph& graph, const git_oid& oid) 
   return node;
 }
 
-// git leaves its commit-graph aside where grafts or a shallow boundary change what the parents are.
-std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const OidSet& shallow) {
-  std::string common = git_repository_commondir(repo);
-  if (!shallow.empty() || std::ifstream(common + "info/grafts")) return std::nullopt;
-  return CommitGraph::open(common + "objects");
+// git leaves its commit-graph aside where grafts, replace refs or a shallow boundary change what the
+// parents are.
+std::optional<CommitGraph> usable_commit_graph(git_repository* repo, const ParentLists& lists,
+                                               const ReplaceRefs& replace) {
+  if (!lists.empty() || !replace.empty()) return std::nullopt;
+  return CommitGraph::open(std::string(git_repository_commondir(repo)) + "objects");
 }
 
 // Post-order walk from HEAD, first parents first: every commit comes after all its parents. The
 // history's length is unknown until the walk ends: progress counts the commits read against those
 // known so far (read, or named as a parent by one that was).
-std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head, Stage& progress) {
-  OidSet shallow = shallow_commits(repo);
-  std::optional<CommitGraph> graph = usable_commit_graph(repo, shallow);
+std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& head, const ReplaceRefs& replace,
+                                           Stage& progress) {
+  ParentLists lists = read_parent_lists(repo);
+  std::optional<CommitGraph> graph = usable_commit_graph(repo, lists, replace);
   git_odb* raw_odb = nullptr;
   git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
   GitPtr<git_odb, git_odb_free> odb(raw_odb);
@@ -84,7 +83,7 @@ std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& 
   auto node = [&](const git_oid& oid) {
     seen.insert(oid);
     std::optional<Node> in_graph = graph ? node_in_graph(*graph, oid) : std::nullopt;
-    Node n = in_graph ? std::move(*in_graph) : node_of(repo, odb.get(), oid, shallow);
+    Node n = in_graph ? std::move(*in_graph) : node_of(odb.get(), oid, lists, replace);
     known.insert(n.parents.begin(), n.parents.end());
     progress.update(seen.size(), known.size());
     return n;
@@ -109,16 +108,17 @@ std::vector<Node> commits_in_history_order(git_repository* repo, const git_oid& 
   return order;
 }
 
-void split_message(const char* raw, Commit& c) {
-  std::string msg = valid_utf8(raw ? raw : "");
+void split_message(const std::string& raw, Commit& c) {
+  std::string msg = valid_utf8(raw);
   size_t nl = msg.find('\n');
   c.subject = std::string(trim(msg.substr(0, nl)));
   c.body = nl == std::string::npos ? "" : std::string(trim(std::string_view(msg).substr(nl + 1)));
 }
 
 // ISO 8601 with four-digit years: author-local times before 0000-01-01T00:00:00 or after
-// 9999-12-31T23:59:59 are moved to that bound, so every figure of the commit reads the same time.
-constexpr int kMaxOffset = 99 * 60 + 59;
+// 9999-12-31T23:59:59 are moved to that bound, so every figure of the commit reads the same time. An
+// offset of a day or more has no ISO 8601 form: such a time is measured at UTC.
+constexpr int kMaxOffset = 23 * 60 + 59;
 constexpr int64_t kFirstWritable = -62167219200, kLastWritable = 253402300799;
 
 int64_t clamp_to_writable_years(int64_t time, int offset_minutes) {
@@ -128,26 +128,35 @@ int64_t clamp_to_writable_years(int64_t time, int offset_minutes) {
   return time;
 }
 
-// As git abbreviates: at least 7 digits, more where needed to name one object of the repository.
-std::string short_hash(const git_commit* commit) {
+// As git abbreviates: at least 7 digits, more where needed to name one object of the repository. A
+// commit libgit2 cannot parse has no object to ask: its digits are counted in the object database.
+std::string short_hash(git_repository* repo, const git_oid& oid) {
+  git_object* raw = nullptr;
   git_buf buf = GIT_BUF_INIT;
-  git_check(git_object_short_id(&buf, reinterpret_cast<const git_object*>(commit)),
-            "A commit's short hash could not be made");
-  std::string out(buf.ptr, buf.size);
-  git_buf_dispose(&buf);
-  return out;
+  if (git_object_lookup(&raw, repo, &oid, GIT_OBJECT_COMMIT) == 0) {
+    GitPtr<git_object, git_object_free> object(raw);
+    git_check(git_object_short_id(&buf, object.get()), "A commit's short hash could not be made");
+    std::string out(buf.ptr, buf.size);
+    git_buf_dispose(&buf);
+    return out;
+  }
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
+  GitPtr<git_odb, git_odb_free> odb(raw_odb);
+  size_t digits = 7;
+  while (digits < GIT_OID_HEXSZ && git_odb_exists_prefix(nullptr, odb.get(), &oid, digits) == GIT_EAMBIGUOUS) ++digits;
+  git_error_clear();
+  return hex_of(oid).substr(0, digits);
 }
 
-void describe(git_repository* repo, Commit& c) {
-  git_commit* raw = nullptr;
-  git_check(git_commit_lookup(&raw, repo, &c.oid), "A commit of the history could not be read");
-  CommitPtr commit(raw);
-  c.short_hash = short_hash(commit.get());
-  const git_signature* author = git_commit_author(commit.get());
-  c.offset_minutes = std::clamp(author->when.offset, -kMaxOffset, kMaxOffset);
-  c.time = clamp_to_writable_years(author->when.time, c.offset_minutes);
-  c.date_clamped = c.time != author->when.time;
-  split_message(git_commit_message(commit.get()), c);
+void describe(git_repository* repo, git_odb* odb, const ReplaceRefs& replace, Commit& c) {
+  CommitRecord commit = read_commit_record(odb, replace.content_of(c.oid));
+  c.short_hash = short_hash(repo, c.oid);
+  int offset = commit.author_offset_minutes;
+  c.offset_minutes = offset >= -kMaxOffset && offset <= kMaxOffset ? offset : 0;
+  c.time = clamp_to_writable_years(commit.author_time, c.offset_minutes);
+  c.date_clamped = c.time != commit.author_time;
+  split_message(commit.message, c);
 }
 
 std::string local_branches(git_repository* repo) {
@@ -183,6 +192,14 @@ git_oid head_commit(git_repository* repo) {
                   branches + ".");
   }
   git_check(rc, "The repository's HEAD could not be read");
+  // A commit is taken as it stands: libgit2 would parse it, and refuse some that git reads.
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
+  GitPtr<git_odb, git_odb_free> odb(raw_odb);
+  size_t size = 0;
+  git_object_t type = GIT_OBJECT_INVALID;
+  git_check(git_odb_read_header(&size, &type, odb.get(), &head), "The repository's HEAD could not be read");
+  if (type == GIT_OBJECT_COMMIT) return head;
   git_object* raw = nullptr;
   git_check(git_object_lookup(&raw, repo, &head, GIT_OBJECT_ANY), "The repository's HEAD could not be read");
   GitPtr<git_object, git_object_free> object(raw);
@@ -248,8 +265,9 @@ std::string iso_local_time(int64_t time, int offset_minutes) {
 
 History read_history(git_repository* repo, const WindowChoice& choice, Stage& progress) {
   git_oid head = head_commit(repo);
-
-  std::vector<Node> all = commits_in_history_order(repo, head, progress);
+  History h;
+  h.replace = ReplaceRefs::read(repo);
+  std::vector<Node> all = commits_in_history_order(repo, head, h.replace, progress);
   std::vector<const Node*> plain;
   for (const Node& n : all)
     if (!n.merge) plain.push_back(&n);
@@ -263,7 +281,6 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
   } else if (!choice.all && !choice.since && !choice.until) {
     end = std::min(plain.size(), choice.first.value_or(kDefaultWindow));
   }
-  History h;
   h.non_merge_total = total;
   std::unordered_map<git_oid, const git_oid*, OidHash, OidEq> tree_of;  // every parent was walked
   for (const Node& n : all) tree_of.emplace(n.oid, &n.tree);
@@ -278,8 +295,11 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
 }
 
 void describe_window(git_repository* repo, History& history) {
+  git_odb* raw = nullptr;
+  git_check(git_repository_odb(&raw, repo), "The repository's objects could not be opened");
+  GitPtr<git_odb, git_odb_free> odb(raw);
   for (Commit& c : history.window) {
-    describe(repo, c);
+    describe(repo, odb.get(), history.replace, c);
     history.dates_clamped += c.date_clamped;
   }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "replace_refs.h"
+
 namespace dw {
 
 struct Commit {
@@ -34,6 +36,7 @@ struct History {
   std::vector<Commit> window;
   size_t non_merge_total = 0;  // non-merge commits in the whole history
   size_t dates_clamped = 0;
+  ReplaceRefs replace;  // as the walk read them; the commits' descriptions read the same
 };
 
 // "the latest 5000 of 7616 commits", "all 12 commits: the whole history", "37 of 7616 commits, committed

@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "git_handles.h"
+#include "repository_files.h"
 
 namespace dw {
 
@@ -38,20 +40,36 @@ OidSet list_loose_objects(const std::string& objects) {
   return out;
 }
 
-// What is wrong with a loose object file, or "" when it inflates whole to the size its header names.
+// What is wrong with a loose object file, or "" when it inflates whole to the size its header names or
+// is gone: git packs and prunes loose objects while it runs, and then the packs hold them.
 std::string damage_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) return "it cannot be read";
+  std::optional<RegularFile> file;
+  try {
+    file = RegularFile::open(path, std::numeric_limits<size_t>::max());
+  } catch (const FileRefused& refused) {
+    return "its file " + refused.why;
+  }
+  if (!file) return "";
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return "it cannot be inflated";
-  z.next_in = data.data();
-  z.avail_in = static_cast<uInt>(data.size());
-  std::vector<unsigned char> chunk(1 << 16);
+  std::vector<unsigned char> in(1 << 16), chunk(1 << 16);
   std::string header;
   size_t inflated = 0;
   int rc = Z_OK;
+  bool ended = false;
   while (rc == Z_OK) {
+    if (z.avail_in == 0 && !ended) {
+      size_t got = 0;
+      try {
+        got = file->read_some(reinterpret_cast<char*>(in.data()), in.size());
+      } catch (const FileRefused& refused) {
+        inflateEnd(&z);
+        return "its file " + refused.why;
+      }
+      ended = got == 0;
+      z.next_in = in.data();
+      z.avail_in = static_cast<uInt>(got);
+    }
     z.next_out = chunk.data();
     z.avail_out = static_cast<uInt>(chunk.size());
     rc = inflate(&z, Z_NO_FLUSH);
@@ -59,7 +77,7 @@ std::string damage_of(const std::string& path) {
     if (header.find('\0') == std::string::npos)
       header.append(reinterpret_cast<const char*>(chunk.data()), std::min<size_t>(got, 64));
     inflated += got;
-    if (rc == Z_BUF_ERROR && got > 0) rc = Z_OK;  // the output chunk was full: go on
+    if (rc == Z_BUF_ERROR && (got > 0 || !ended)) rc = Z_OK;  // room or input ran out: go on
   }
   inflateEnd(&z);
   if (rc == Z_BUF_ERROR) return "its compressed data ends early";

@@ -101,6 +101,7 @@ std::string path_id(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     int len = next_sequence(bytes, i);
     if (len > 0) {
+      if (bytes[i] == '\\') out += '\\';  // as git quotes it, so that a real "\351" stays apart from byte 351
       out.append(bytes.substr(i, static_cast<size_t>(len)));
       i += static_cast<size_t>(len);
       continue;

@@ -21,8 +21,9 @@ uint64_t line_key(std::string_view line);
 // UTF-8, and messages, paths and lines are repaired alike.
 std::string valid_utf8(std::string_view bytes);
 
-// A path as an id: valid UTF-8 unchanged, each byte of an invalid subpart written as git quotes it
-// (caf\351.py), so that names differing only in such bytes stay apart.
+// A path as an id: valid UTF-8 unchanged but for the backslash, which is doubled; each byte of an
+// invalid subpart written as git quotes it (caf\351.py). Names differing only in such bytes stay apart,
+// and so does a name that holds the characters \351 themselves.
 std::string path_id(std::string_view bytes);
 
 // git's own test: binary when a NUL byte lies in the first 8,000 bytes.

@@ -40,7 +40,7 @@ const git_tree* TreeChanges::tree(const git_oid& oid) {
   auto before = last_.find(oid);
   if (before != last_.end()) return current_.emplace(oid, std::move(before->second)).first->second.get();
   git_tree* raw = nullptr;
-  git_check(git_tree_lookup(&raw, repo_, &oid), "A commit's files could not be read");
+  check_object_read(git_tree_lookup(&raw, repo_, &oid), repo_, "A commit's files could not be read");
   return current_.emplace(oid, TreePtr(raw)).first->second.get();
 }
 

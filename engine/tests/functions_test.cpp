@@ -31,6 +31,13 @@ struct FnCase {
   std::vector<Function> expected;  // name, first, last, complexity, depth
 };
 
+// A case reads as its file in test names and failure messages, not as the bytes of its strings.
+void PrintTo(const FnCase& c, std::ostream* out) { *out << c.path; }
+
+std::string case_name(const ::testing::TestParamInfo<FnCase>& info) {
+  return info.param.path.substr(info.param.path.rfind('.') + 1);
+}
+
 class FunctionsByLanguage : public ::testing::TestWithParam<FnCase> {};
 
 TEST_P(FunctionsByLanguage, FindsFunctionsWithComplexityAndDepth) {
@@ -165,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                "    for (i in x) { }\n"
                "  }\n"
                "}\n",
-               {{"score", 1, 5, 4, 2}}}));
+               {{"score", 1, 5, 4, 2}}}),
+    case_name);
 
 // Every grammar names its comments differently (Rust's line_comment and block_comment have children
 // of their own); a line holding only comment text is comment-only, one with code beside it is not.

@@ -95,18 +95,20 @@ class CommitGraph(EngineCase):
                                                   shallow=False)[1:], ([], []))
 
     def test_the_walk_reads_parents_from_the_graph(self):
-        # A commit whose object is gone reads as the end of a cut history, unless the graph names it: then
-        # the walk goes on through it without reading it (the window, the last two, does not need it).
+        # The graph names a commit whose object is gone, and the walk goes on through it without reading
+        # it (the window, the last two, does not need it); without the graph git log stops there, and so
+        # does the engine, naming it.
         repo = self.history("walk")
         self.write_graph(repo, "--reachable")
         root = repo.git("rev-list", "--max-parents=0", "HEAD")
         os.remove(os.path.join(repo.path, ".git", "objects", root[:2], root[2:]))
-        for graph, walked in ((True, 11), (False, 10)):
-            if not graph:
-                os.remove(self.graph_file(repo))
-            doc, _ = self.measure(repo.path, "--last", "2")
-            self.assertEqual([c["s"] for c in doc["commits"]], ["after 2", "after 3"])
-            self.assertIn(f"[1/5] history {walked}/{walked}\n", self.stdout)
+        doc, _ = self.measure(repo.path, "--last", "2")
+        self.assertEqual([c["s"] for c in doc["commits"]], ["after 2", "after 3"])
+        self.assertIn("[1/5] history 11/11\n", self.stdout)
+        os.remove(self.graph_file(repo))
+        self.assertIn(f" names the parent {root}, which the repository does not hold",
+                      self.failure(repo.path, "--last", "2"))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -36,7 +36,7 @@ class OddRepos(EngineCase):
     def test_names_and_texts_that_are_not_utf8(self):
         repo = self.repo()
         root = os.fsencode(repo.path)
-        for name in (b"caf\xe9.py", b"caf\xe8.py"):
+        for name in (b"caf\xe9.py", b"caf\xe8.py", b"caf\\351.py"):
             with open(os.path.join(root, name), "wb") as f:
                 f.write(b"s = 'a\xe2\x82z'\n")
         repo.git("add", "-A")
@@ -45,13 +45,13 @@ class OddRepos(EngineCase):
         commit = raw_commit(repo, f"tree {tree}\n".encode() + AUTHOR + b"Subject \xe2\x82!\n\nBody \xe2\x82!\n")
         repo.git("update-ref", "refs/heads/main", commit)
         doc, code = self.measure(repo.path)
-        # distinct ids, written as git quotes the bytes; valid names stay as they are
-        self.assertEqual(self.units(doc), ["caf\\350.py", "caf\\351.py"])
-        self.assertEqual(self.code_file(code, 0)["path"], "caf\\350.py")
+        # distinct ids, written as git quotes the bytes and the backslash of a real "caf\351.py"
+        self.assertEqual(self.units(doc), ["caf\\\\351.py", "caf\\350.py", "caf\\351.py"])
+        self.assertEqual(self.code_file(code, 1)["path"], "caf\\350.py")
         # one U+FFFD per cut-short sequence, in subjects, bodies and file lines alike
         self.assertEqual(doc["commits"][0]["s"], "Subject \ufffd!")
         self.assertEqual(doc["commits"][0]["msg"], len("Body \ufffd!"))
-        self.assertEqual(self.code_file(code, 0)["snaps"][0]["lines"], ["s = 'a\ufffdz'"])
+        self.assertEqual(self.code_file(code, 1)["snaps"][0]["lines"], ["s = 'a\ufffdz'"])
 
     def test_only_an_address_with_a_host_names_an_owner(self):
         origin = self.repo(os.path.join("projects", "tool"))

@@ -54,6 +54,8 @@ TEST(Text, PathIdsKeepUndecodableNamesApart) {
   EXPECT_EQ(path_id("caf\xe9.py"), "caf\\351.py");
   EXPECT_NE(path_id("caf\xe9.py"), path_id("caf\xe8.py"));
   EXPECT_EQ(path_id("a\xe2\x82z"), "a\\342\\202z");
+  EXPECT_EQ(path_id("caf\\351.py"), "caf\\\\351.py");
+  EXPECT_NE(path_id("caf\\351.py"), path_id("caf\xe9.py"));
 }
 
 TEST(Text, BinaryByGitsRule) {

@@ -27,6 +27,7 @@ LAYOUT = {
     "lib/driftwork/engine/report_page.py",
     "lib/driftwork/engine/command_line.py",
     "lib/driftwork/engine/measure_command.py",
+    "lib/driftwork/engine/repository_verdict.py",
     "lib/driftwork/engine/report-template.html",
     "lib/driftwork/engine/driftwork-core",
     "lib/driftwork/driftwork-install-update",

@@ -58,13 +58,13 @@ std::optional<std::string> check_call(const std::vector<Command>& commands, cons
   if (it == commands.end()) return "There is no command named \"" + name + "\".";
   const nlohmann::json& args = call.contains("args") ? call["args"] : nlohmann::json::object();
   if (!args.is_object()) return "The arguments of " + name + " must be an object.";
-  for (const ArgSpec& spec : it->args) {
-    if (!args.contains(spec.name)) return "The command " + name + " needs the argument " + spec.name + ".";
-    const nlohmann::json& v = args[spec.name];
-    const bool fits = spec.type == ArgType::Text      ? v.is_string()
-                      : spec.type == ArgType::Channel ? is_channel(v)
+  for (const ArgRule& rule : it->args) {
+    if (!args.contains(rule.name)) return "The command " + name + " needs the argument " + rule.name + ".";
+    const nlohmann::json& v = args[rule.name];
+    const bool fits = rule.type == ArgType::Text      ? v.is_string()
+                      : rule.type == ArgType::Channel ? is_channel(v)
                                                       : is_unit(v);
-    if (!fits) return "The argument " + spec.name + " of " + name + " must be " + type_words(spec.type) + ".";
+    if (!fits) return "The argument " + rule.name + " of " + name + " must be " + type_words(rule.type) + ".";
   }
   *found = &*it;
   return std::nullopt;

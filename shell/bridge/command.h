@@ -13,7 +13,7 @@ namespace dw {
 enum class ArgType { Text, Channel, Unit };
 enum class RunsOn { Ui, Worker, Blocking };
 
-struct ArgSpec {
+struct ArgRule {
   std::string name;
   ArgType type;
 };
@@ -54,7 +54,7 @@ using CallWork = std::function<Reply()>;
 
 struct Command {
   std::string name;
-  std::vector<ArgSpec> args;
+  std::vector<ArgRule> args;
   RunsOn runs_on;
   std::function<Reply(const CallArgs&)> run;
   // For a call whose effect the page's next calls must find (a measurement that a cancel may follow):

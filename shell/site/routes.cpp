@@ -1,8 +1,8 @@
 #include "site/routes.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
-#include <utility>
+
+#include "site/responses.h"
 
 namespace dw {
 
@@ -70,28 +70,14 @@ std::optional<std::string> resolve_route(std::string_view request_path, const Si
 }
 
 std::string content_type_for(std::string_view site_path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTypes{{
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".webp", "image/webp"},
-      {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},
-      {".woff", "font/woff"},
-      {".txt", "text/plain; charset=utf-8"},
-      {".map", "application/json"},
-  }};
-  for (const auto& [ext, type] : kTypes) {
-    if (site_path.size() >= ext.size() && site_path.substr(site_path.size() - ext.size()) == ext) {
-      return std::string(type);
-    }
+  // The extension as the test server's path.extname finds it: from the file name's last dot, not its first.
+  const std::string_view name = site_path.substr(site_path.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos || dot == 0 ? "" : name.substr(dot);
+  for (const auto& [ending, type] : responses::kTypes) {
+    if (extension == ending) return std::string(type);
   }
-  return "application/octet-stream";
+  return std::string(responses::kOtherType);
 }
 
 ScriptHashes parse_script_hashes(std::string_view json_text) {
@@ -109,12 +95,15 @@ ScriptHashes parse_script_hashes(std::string_view json_text) {
 }
 
 std::string content_security_policy(const std::vector<std::string>& inline_script_hashes) {
-  std::string scripts = "'self'";
-  for (const auto& hash : inline_script_hashes) scripts += " " + hash;
-  // The pages have no frames; forbidding them keeps the bridge out of any frame but the top one.
-  return "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' data: blob:; "
-         "media-src 'self' blob:; script-src " +
-         scripts + "; style-src 'self' 'unsafe-inline'; frame-src 'none'; child-src 'none'";
+  std::string policy;
+  for (const std::string_view directive : responses::kPolicy) {
+    if (!policy.empty()) policy += "; ";
+    policy += directive;
+    if (directive.starts_with("script-src ")) {
+      for (const auto& hash : inline_script_hashes) policy += " " + hash;
+    }
+  }
+  return policy;
 }
 
 }  // namespace dw

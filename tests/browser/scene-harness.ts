@@ -5,7 +5,8 @@ import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '../../tools/site/browser.ts';
 import type { MeasurementDocument } from '../../data/document/types.ts';
 
 const fixtures = fileURLToPath(new URL('./fixtures/scene/', import.meta.url));
@@ -38,7 +39,7 @@ export async function startHarness(entry = join(fixtures, 'page.ts')): Promise<H
   const server = await serve(dir);
   const address = server.address();
   const port = typeof address === 'object' && address ? address.port : 0;
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  const browser = await launchChromium();
   return {
     browser,
     url: `http://127.0.0.1:${port}/`,

@@ -3,7 +3,8 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser } from 'playwright-core';
+import type { Browser } from 'playwright-core';
+import { launchChromium } from '../../tools/site/browser.ts';
 import { PRODUCT_SITE } from '../../tools/site/settings.ts';
 import { buildTempSite, startDocumentPath, type BuiltSite } from './site-server.ts';
 
@@ -11,7 +12,7 @@ let site: BuiltSite;
 let browser: Browser;
 before(async () => {
   site = await buildTempSite();
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+  browser = await launchChromium();
 });
 after(async () => {
   await browser.close();

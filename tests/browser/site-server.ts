@@ -3,7 +3,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { after, before } from 'node:test';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium, type Browser } from 'playwright-core';
+import type { Browser } from 'playwright-core';
+import { launchChromium } from '../../tools/site/browser.ts';
 import { buildSite } from '../../tools/site/build.ts';
 import { serveSite, type Served } from '../../tools/site/serve.ts';
 
@@ -50,7 +51,7 @@ export function useServedSite(manifest?: () => string): SiteSession {
   before(async () => {
     session.site = await buildTempSite(manifest?.());
     session.served = await serveSite(session.site);
-    session.browser = await chromium.launch({ executablePath: '/usr/bin/chromium' });
+    session.browser = await launchChromium();
   });
   after(async () => {
     await session.browser?.close();

@@ -359,7 +359,7 @@ bool second_start_until(const std::function<bool()>& done) {
   }
   gchar** env = g_get_environ();
   env = g_environ_setenv(env, "XDG_DATA_HOME", data.c_str(), TRUE);
-  const char* argv[] = {DW_PROGRAM, nullptr};
+  const char* argv[] = {DW_LOOPBACK_PROGRAM, nullptr};
   GPid pid = 0;
   const bool started = g_spawn_async(nullptr, const_cast<gchar**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
                                      nullptr, &pid, nullptr);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "program_harness.h"
+#include "quiet_updates.h"
 
 namespace dw::e2e {
 namespace {
@@ -166,7 +167,7 @@ TEST(EngineLifetime, ClosingTheWindowMidMeasurementLeavesNoEngineAndNoFolders) {
   std::ofstream(library / ".replaced-crashed" / "measurement.json") << "{}";
   fs::create_directories(library / ".measuring-17" / "code");
   // A second program window, closed as a user closes it; never torn down, as the program's own.
-  auto* second = new App;
+  auto* second = new App(quiet_update_settings());
   // Starting, the program puts both right.
   EXPECT_TRUE(wait_until([&] { return !fs::exists(library / ".measuring-17") && !fs::exists(library / ".replaced-crashed"); }));
   EXPECT_EQ(read_text(library / "crashed" / "measurement.json"), "{}");

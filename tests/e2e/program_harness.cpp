@@ -158,7 +158,7 @@ void use_real_engine_with_core(const std::string& core_source) {
   const fs::path engine = g_harness.resources / "engine";
   fs::remove_all(engine);
   fs::create_directories(engine);
-  for (const char* name : {"driftwork.py", "command_line.py", "report_page.py"}) {
+  for (const char* name : {"driftwork.py", "command_line.py", "report_page.py", "repository_verdict.py"}) {
     fs::create_symlink(fs::path(DW_REAL_RESOURCES) / "engine" / name, engine / name);
   }
   write_file(engine / "driftwork-core", "#!/usr/bin/python3\n" + core_source);

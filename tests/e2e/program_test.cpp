@@ -118,7 +118,12 @@ TEST(Pages, TheStartPagePlaysWithTheProgramsOwnFonts) {
   const json seen = page(R"JS(
     await document.fonts.ready;
     const k0 = window.driftwork.scene.core.state.k;
-    await new Promise((r) => setTimeout(r, 3200));
+    // It steps at the display's frame rate, which a loaded machine slows: a few seconds, and then until it
+    // has stepped at least once.
+    const start = performance.now();
+    while (performance.now() - start < 3200 ||
+           (window.driftwork.scene.core.state.k === k0 && performance.now() - start < 40000))
+      await new Promise((r) => setTimeout(r, 100));
     const faces = [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family);
     const foreign = performance.getEntriesByType('resource').map((e) => e.name)
       .filter((name) => !name.startsWith('driftwork://app/'));

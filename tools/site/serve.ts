@@ -4,15 +4,13 @@ import { readFileSync, statSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 
-const TYPES: Record<string, string> = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
-  '.woff2': 'font/woff2', '.svg': 'image/svg+xml', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
-};
+/** The shell's own table of content types and policy directives, which its build compiles in. */
+const RESPONSES: { policy: string[]; types: Record<string, string>; otherType: string } = JSON.parse(
+  readFileSync(new URL('../../shell/site/responses.json', import.meta.url), 'utf8'));
 
+/** The content security policy of a page whose inline scripts have these hashes. */
 export function policy(hashes: readonly string[]): string {
-  return ["default-src 'self'", "connect-src 'self'", "font-src 'self' data:", "img-src 'self' data: blob:",
-    "media-src 'self' blob:", `script-src 'self' ${hashes.join(' ')}`.trim(), "style-src 'self' 'unsafe-inline'",
-    "frame-src 'none'", "child-src 'none'"].join('; ');
+  return RESPONSES.policy.map((d) => (d.startsWith('script-src ') ? [d, ...hashes].join(' ') : d)).join('; ');
 }
 
 /** The file a request path names, or null. */
@@ -47,7 +45,7 @@ export async function serveSite(site: { dir: string; csp: Record<string, string[
       res.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
       return;
     }
-    const type = TYPES[extname(found.file)] ?? 'application/octet-stream';
+    const type = RESPONSES.types[extname(found.file)] ?? RESPONSES.otherType;
     const headers: Record<string, string> = { 'content-type': type, 'cache-control': 'no-store' };
     if (type.startsWith('text/html')) headers['content-security-policy'] = policy(site.csp[found.site] ?? []);
     res.writeHead(200, headers).end(readFileSync(found.file));

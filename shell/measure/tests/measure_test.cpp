@@ -537,11 +537,13 @@ std::string engine_with_child(const std::string& pids_file, const std::string& t
          "say('[1/5] started 0/1')\n" + then + "\n";
 }
 
+// The engine's and its child's process ids; without both the checks that follow would check nothing.
 std::vector<int> wait_for_pids(const fs::path& file) {
   for (int i = 0; i < 6000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::istringstream in(read_file(file));
   std::vector<int> pids;
   for (int pid; in >> pid;) pids.push_back(pid);
+  if (pids.size() != 2) ADD_FAILURE() << "the stand-in engine never wrote its own and its child's ids to " << file;
   return pids;
 }
 
