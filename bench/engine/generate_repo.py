@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes a large, realistic, deterministic git repository with git fast-import: by default 5,000 commits
 over about 1,500 files in six languages, with small edits, large rewrites, deletions, renames and a few
-binary files. With --shape hot, a few large files (thousands of lines, in Rust, Python and JavaScript, and
+binary files. With --shape long, 60,000 commits of a C project with long-lived branches merged back
+(long_history.py). With --shape hot, a few large files (thousands of lines, in Rust, Python and JavaScript, and
 a long configuration file) are edited in one commit in eight or more each, as real projects keep a few
-central files. usage: generate_repo.py PATH [--commits N] [--seed S] [--shape plain|hot]"""
+central files. usage: generate_repo.py PATH [--commits N] [--seed S] [--shape plain|hot|long]"""
 
 import argparse
 import os
@@ -208,18 +209,26 @@ def stream(commits, seed, shape="plain"):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("path")
-    ap.add_argument("--commits", type=int, default=5000)
+    ap.add_argument("--commits", type=int, help="non-merge commits (default: 5,000; 60,000 for the long shape)")
     ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--shape", choices=["plain", "hot"], default="plain")
+    ap.add_argument("--shape", choices=["plain", "hot", "long"], default="plain")
     args = ap.parse_args()
+    if args.shape == "long":
+        import long_history
+        chunks = long_history.stream(World(random.Random(args.seed)), data, args.commits or 60000)
+    else:
+        chunks = stream(args.commits or 5000, args.seed, args.shape)
     os.makedirs(args.path, exist_ok=True)
     subprocess.run(["git", "init", "-q", "-b", "main", args.path], check=True)
     proc = subprocess.Popen(["git", "fast-import", "--quiet"], cwd=args.path, stdin=subprocess.PIPE)
-    for chunk in stream(args.commits, args.seed, args.shape):
+    for chunk in chunks:
         proc.stdin.write(chunk)
     proc.stdin.close()
     if proc.wait() != 0:
         raise SystemExit("git fast-import failed")
+    sides = subprocess.run(["git", "-C", args.path, "for-each-ref", "--format=delete %(refname)", "refs/heads/side*"],
+                           capture_output=True, check=True).stdout
+    subprocess.run(["git", "-C", args.path, "update-ref", "--stdin"], input=sides, check=True)
     subprocess.run(["git", "-C", args.path, "gc", "--quiet"], check=True)
 
 

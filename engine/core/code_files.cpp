@@ -7,6 +7,7 @@
 #include "file_versions.h"
 #include "git_handles.h"
 #include "json_text.h"
+#include "line_diff.h"
 #include "parallel.h"
 #include "progress.h"
 #include "text.h"
@@ -15,17 +16,29 @@ namespace dw {
 
 using ojson = nlohmann::ordered_json;
 
-Triple triple_of(const std::vector<Function>& functions) {
+Triple triple_of(const std::vector<Function>& functions) { return seen_triple(functions_seen(functions)); }
+
+Triple seen_triple(const FunctionsSeen& seen) {
   Triple t;
-  if (functions.empty()) return t;
-  long sum = 0;
-  for (const Function& f : functions) {
-    t.peak = std::max(t.peak, f.complexity);
-    sum += f.complexity;
-    t.long_functions += f.last - f.first + 1 > kLongFunction;
-  }
-  t.mean = std::round(double(sum) / double(functions.size()) * 10.0) / 10.0;
+  if (seen.count == 0) return t;
+  t.peak = seen.peak;
+  t.long_functions = seen.long_functions;
+  t.mean = std::round(double(seen.complexity_sum) / double(seen.count) * 10.0) / 10.0;
   return t;
+}
+
+FunctionsSeen functions_seen(const std::vector<Function>& functions) {
+  FunctionsSeen seen;
+  JsonText j;
+  for (const Function& fn : functions) {
+    j.raw(seen.count ? ",[" : "[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
+    ++seen.count;
+    seen.peak = std::max(seen.peak, fn.complexity);
+    seen.complexity_sum += fn.complexity;
+    seen.long_functions += fn.last - fn.first + 1 > kLongFunction;
+  }
+  seen.fns_json = std::move(j.out);
+  return seen;
 }
 
 namespace {
@@ -92,6 +105,8 @@ class UnitWriter {
   std::optional<Triple> snapshot(int k, const UnitChange& ch, JsonText& j) {
     const FileChange& f = *ch.file;
     bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
+    bool bridged = shown_ && !continuous;
+    git_oid previous_oid = shown_oid_;
     note_version(f);
     j.raw("{\"k\":").num(k);
     if (!f.has_new || f.new_lines == 0) {
@@ -104,15 +119,12 @@ class UnitWriter {
     }
     std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
     if (continuous) {
-      j.raw(",\"edit\":[");
-      size_t next = 0;
-      for (size_t i = 0; i < f.spots.size(); ++i) {
-        const Hunk& s = f.spots[i];
-        j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
-        strings(j, added_lines, next, s.new_count);
-        j.raw("]");
-      }
-      j.raw("]");
+      edit(j, f.spots, added_lines);
+    } else if (bridged) {
+      // The window left the branch of the previous snapshot (a merged side branch, or back from one):
+      // the edit goes from that snapshot's version to this one.
+      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
+      edit(j, spots_between(previous_oid, text), split_lines(text), true);
     } else {
       std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
       std::vector<std::string_view> lines = split_lines(text);
@@ -144,16 +156,37 @@ class UnitWriter {
     }
     j.raw("],\"fns\":[");
     std::optional<Triple> triple;
-    if (f.parsed) {
-      first = true;
-      for (const Function& fn : f.parsed->functions) {
-        j.raw(first ? "[" : ",[").str(fn.name).raw(",").num(fn.first).raw(",").num(fn.last).raw(",").num(fn.complexity).raw("]");
-        first = false;
-      }
-      triple = triple_of(f.parsed->functions);
+    if (f.functions) {
+      j.raw(f.functions->fns_json);
+      triple = seen_triple(*f.functions);
     }
     j.raw("]}");
     return triple;
+  }
+
+  // An edit's entries: each spot's old positions and the new lines that replace them, taken in order from
+  // `lines` (the spots' added lines), or at the spots' own new positions when `at_positions`.
+  static void edit(JsonText& j, const std::vector<Hunk>& spots, const std::vector<std::string_view>& lines,
+                   bool at_positions = false) {
+    j.raw(",\"edit\":[");
+    size_t next = 0;
+    for (size_t i = 0; i < spots.size(); ++i) {
+      const Hunk& s = spots[i];
+      j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
+      if (at_positions) next = static_cast<size_t>(s.new_start);
+      strings(j, lines, next, s.new_count);
+      j.raw("]");
+    }
+    j.raw("]");
+  }
+
+  std::vector<Hunk> spots_between(const git_oid& from, std::string_view to) const {
+    BlobPtr old_blob = lookup_blob(repo_, from);
+    std::string_view old_text = blob_text(old_blob.get());
+    std::vector<Hunk> spots;
+    line_diff({old_text.data(), old_text.size()}, {to.data(), to.size()},
+              {[&](const Hunk& spot) { spots.push_back(spot); }, [](bool, std::string_view) {}});
+    return spots;
   }
 
   // What the quality figures need from the unit's last version.
@@ -219,14 +252,23 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   parallel_for(runs.size(), workers, [&](size_t r, unsigned w) {
     const Run& run = runs[r];
     UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
-    pieces[run.unit][run.index] = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    std::string piece = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
+    // A unit written in several runs is compressed run by run, each on the worker that wrote it.
+    bool in_runs = pieces[run.unit].size() > 1;
+    pieces[run.unit][run.index] = files && in_runs ? gzip_member(run.index ? "," + piece : piece) : std::move(piece);
     if (left[run.unit].fetch_sub(1) != 1) return;
     if (files) {
-      std::string text = "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
-                         ",\"snaps\":[";
-      for (size_t i = 0; i < pieces[run.unit].size(); ++i) text += (i ? "," : "") + pieces[run.unit][i];
-      text += "]}";
-      files->write(run.unit, text);
+      std::string head =
+          "{\"path\":" + ojson(table.units[run.unit].id).dump(-1, ' ', false, ojson::error_handler_t::replace) +
+          ",\"snaps\":[";
+      std::vector<std::string> members;
+      if (!in_runs) members.push_back(gzip_member(head + pieces[run.unit][0] + "]}"));
+      else {
+        members.push_back(gzip_member(head));
+        for (std::string& p : pieces[run.unit]) members.push_back(std::move(p));
+        members.push_back(gzip_member("]}"));
+      }
+      files->write(run.unit, members);
     }
     pieces[run.unit] = {};
     progress.advance();

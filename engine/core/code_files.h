@@ -40,5 +40,7 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
                                    const SnapshotFiles* files, int stage, int stages);
 
 Triple triple_of(const std::vector<Function>& functions);
+Triple seen_triple(const FunctionsSeen& seen);
+FunctionsSeen functions_seen(const std::vector<Function>& functions);
 
 }  // namespace dw

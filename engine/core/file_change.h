@@ -18,6 +18,14 @@ struct Hunk {
   int old_start, old_count, new_start, new_count;
 };
 
+// The functions of a shown version, kept compact until its snapshot is written: the entries of the
+// snapshot's `fns` array as JSON, and what the complexity snapshot needs of them.
+struct FunctionsSeen {
+  std::string fns_json;
+  int count = 0, peak = 0, long_functions = 0;
+  long complexity_sum = 0;
+};
+
 struct FileChange {
   std::string path;
   bool has_old = false, has_new = false;  // a text or binary file on that side (links and submodules are not)
@@ -40,7 +48,9 @@ struct FileChange {
   // new version's snapshot shows lines.
   std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
-  // comment_only only for the file's last change of the window.
+  // the whole parse (with comment_only) only for the file's last change of the window, which the quality
+  // figures read: a long history holds millions of functions until the snapshots are written.
+  std::optional<FunctionsSeen> functions;
   std::optional<ParsedFile> parsed;
 };
 

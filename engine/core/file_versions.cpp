@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "code_files.h"
 #include "commit_diffs.h"
 #include "git_handles.h"
 #include "languages.h"
+#include "line_diff.h"
 #include "paths.h"
 #include "text.h"
 #include "tree_edits.h"
@@ -55,12 +57,21 @@ class VersionReader {
     now->text = std::string(blob_text(blob));
     now->lines = split_lines(now->text);
     TSTree* previous = nullptr;
-    if (shown_ && f.has_old && git_oid_equal(&shown_->oid, &f.old_oid) && shown_->tree) {
-      edit_tree(shown_->tree.get(), {shown_->text, shown_->lines}, {now->text, now->lines}, f.spots);
+    if (shown_ && shown_->tree) {
+      // Across a branch switch the change's own diff starts from another version: diff the one parsed.
+      std::vector<Hunk> bridge;
+      bool continuous = f.has_old && git_oid_equal(&shown_->oid, &f.old_oid);
+      if (!continuous)
+        line_diff({shown_->text.data(), shown_->text.size()}, {now->text.data(), now->text.size()},
+                  {[&](const Hunk& spot) { bridge.push_back(spot); }, [](bool, std::string_view) {}});
+      edit_tree(shown_->tree.get(), {shown_->text, shown_->lines}, {now->text, now->lines},
+                continuous ? f.spots : bridge);
       previous = shown_->tree.get();
     }
-    f.parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree, &cache_,
-                            last);
+    ParsedFile parsed = reader_.read(*rules_, now->text, static_cast<int>(now->lines.size()), previous, &now->tree,
+                                     &cache_, last);
+    f.functions = functions_seen(parsed.functions);
+    if (last) f.parsed = std::move(parsed);
     shown_ = std::move(now);
   }
 

@@ -5,6 +5,7 @@
 #include <git2.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "units.h"
@@ -18,6 +19,6 @@ struct LineTally {
 };
 
 // Fills every UnitChange's origin runs. Followed lines are the non-blank lines of code units.
-LineTally follow_lines(git_repository* repo, UnitTable& table, int stage, int stages);
+LineTally follow_lines(const std::string& repo_path, UnitTable& table, int stage, int stages);
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -36,10 +37,28 @@ SnapshotFiles::~SnapshotFiles() {
   maker_.join();
 }
 
-std::string SnapshotFiles::path(size_t unit) const { return dir_ + "/" + std::to_string(unit) + ".json"; }
+std::string SnapshotFiles::path(size_t unit) const { return dir_ + "/" + std::to_string(unit) + ".json.gz"; }
 
-void SnapshotFiles::write(size_t unit, const std::string& text) const {
+std::string gzip_member(std::string_view text) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw Failure("The code snapshots could not be compressed: zlib would not start.");
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int status = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) throw Failure("The code snapshots could not be compressed.");
+  return out;
+}
+
+void SnapshotFiles::write(size_t unit, const std::vector<std::string>& members) const {
   std::string file = path(unit);
+  std::string text;
+  for (const std::string& m : members) text += m;
   // Truncating, even an empty file, makes ext4 flush the file when it is closed.
   int flags = made_[unit].load(std::memory_order_acquire) ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC;
   int fd = ::open(file.c_str(), flags | O_CLOEXEC, 0666);

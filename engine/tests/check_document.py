@@ -1,6 +1,7 @@
 """Every rule a measurement document and its code snapshot files keep. problems() lists what is broken;
 an empty list means the files are valid. Run as a script: check_document.py measurement.json [code-dir]."""
 
+import gzip
 import json
 import math
 import os
@@ -211,11 +212,9 @@ class Checker:
     # --- code snapshot files ----------------------------------------------------------------------
     def code_files(self, doc, code_dir):
         for u, unit in enumerate(doc["units"]):
-            path = os.path.join(code_dir, f"{u}.json")
-            if not self.expect(os.path.isfile(path), f"code file {u}"):
-                continue
-            with open(path, encoding="utf-8") as f:
-                self.code_file(json.load(f), u, unit["id"], doc)
+            data = read_code_file(code_dir, u)
+            if self.expect(data is not None, f"code file {u}"):
+                self.code_file(data, u, unit["id"], doc)
 
     def code_file(self, data, u, unit_id, doc):
         e = self.expect
@@ -264,6 +263,19 @@ class Checker:
         long_ = sum(1 for f in fns if f[2] - f[1] + 1 > 50)
         self.expect(triple is not None and triple[0] == peak and abs(triple[1] - mean) < 1e-9 and triple[2] == long_,
                     f"code {u} {k}: complexity {triple} vs fns [{peak}, {mean}, {long_}]")
+
+
+def read_code_file(code_dir, unit):
+    """The unit's code snapshot file, parsed: {unit}.json.gz as the engine writes it, or a plain {unit}.json;
+    None when there is neither."""
+    path = os.path.join(code_dir, f"{unit}.json")
+    if os.path.isfile(path + ".gz"):
+        with gzip.open(path + ".gz", "rt", encoding="utf-8") as f:
+            return json.load(f)
+    if os.path.isfile(path):
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    return None
 
 
 def problems(doc, code_dir=None):

@@ -100,8 +100,9 @@ class EngineCase(unittest.TestCase):
         self.assertEqual(json.loads(page[start:end]), doc)
 
     def code_file(self, code, unit):
-        with open(os.path.join(code, f"{unit}.json"), encoding="utf-8") as f:
-            return json.load(f)
+        data = check_document.read_code_file(code, unit)
+        self.assertIsNotNone(data, f"code file {unit}")
+        return data
 
     def failure(self, target, *extra, work=None, out=None, timeout=600):
         """Runs the engine, expects failure; answers the last non-empty line of stderr."""

@@ -133,7 +133,7 @@ class EdgeRepos(EngineCase):
         self.assertEqual(doc["correction"]["added_by_commit"], [2, 0])
         self.assertEqual(doc["correction"]["rewritten_by"], [[], []])
 
-    def test_merges_are_left_out_and_the_next_snapshot_starts_afresh(self):
+    def test_merges_are_left_out_and_the_next_snapshot_edits_the_one_before(self):
         repo = self.repo()
         repo.commit({"a.py": "one = 1\ntwo = 2\n"}, "base")
         repo.git("checkout", "-q", "-b", "side")
@@ -146,9 +146,10 @@ class EdgeRepos(EngineCase):
         doc, code = self.measure(repo.path)
         # first parents first: the side branch follows the main line it was merged into
         self.assertEqual([c["s"] for c in doc["commits"]], ["base", "main", "side", "after"])
-        last = self.code_file(code, 0)["snaps"][-1]
-        self.assertIn("lines", last)  # the merge wrote the version it starts from
-        self.assertEqual(last["added"], [5])
+        snaps = self.code_file(code, 0)["snaps"]
+        # "side" starts from base, not from "main"; "after" from the merge: both edit the snapshot before
+        self.assertEqual([s["edit"] for s in snaps[2:]], [[[0, 1, []], [3, 3, ["side = 3"]]], [[0, 0, ["zero = 0"]], [3, 3, ["after = 4"]]]])
+        self.assertEqual(snaps[-1]["added"], [5])
 
     def test_first_and_last_windows(self):
         repo = self.repo()

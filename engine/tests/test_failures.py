@@ -96,21 +96,21 @@ class Failures(EngineCase):
         repo = self.repo()
         repo.commit({"a.py": "def f():\n    return 1\n", "b.py": "b = 2\n"}, "one")
         _, code = self.measure(repo.path)
-        with open(os.path.join(code, "0.json"), "rb") as f:
+        with open(os.path.join(code, "0.json.gz"), "rb") as f:
             fresh = f.read()
         stale = os.path.join(self.root, "stale")
         os.makedirs(os.path.join(stale, "code"))
-        with open(os.path.join(stale, "code", "0.json"), "wb") as f:
+        with open(os.path.join(stale, "code", "0.json.gz"), "wb") as f:
             f.write(b"x" * (len(fresh) + 4096))
         proc, _ = self.run_engine(repo.path, work=stale)
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        with open(os.path.join(stale, "code", "0.json"), "rb") as f:
+        with open(os.path.join(stale, "code", "0.json.gz"), "rb") as f:
             self.assertEqual(f.read(), fresh)
 
         blocked = os.path.join(self.root, "blocked")
-        os.makedirs(os.path.join(blocked, "code", "1.json"))
+        os.makedirs(os.path.join(blocked, "code", "1.json.gz"))
         last = self.failure(repo.path, work=blocked)
-        self.assertEqual(last, f"The code snapshot {os.path.join(blocked, 'code', '1.json')} could not be written: "
+        self.assertEqual(last, f"The code snapshot {os.path.join(blocked, 'code', '1.json.gz')} could not be written: "
                                "Is a directory.")
 
     def test_usage_errors(self):

@@ -8,7 +8,8 @@
 
 namespace dw {
 
-// The text of code/{unit}.json in the current entry, or null when there is none.
+// The JSON text of code/{unit}.json.gz (or of a plain code/{unit}.json) in the current entry, or null when
+// there is none.
 Reply code_file(std::uint32_t unit, const LastState& last);
 
 }  // namespace dw

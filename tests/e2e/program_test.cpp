@@ -321,10 +321,12 @@ TEST(Measure, TheRealEngineMeasuresARealRepository) {
   }
   const fs::path entry = library_folder() / "tool_kit";
   EXPECT_TRUE(fs::exists(entry / "measurement.html"));
-  EXPECT_TRUE(fs::exists(entry / "code/0.json"));
+  EXPECT_TRUE(fs::exists(entry / "code/0.json.gz"));
   EXPECT_EQ(json::parse(read_text(entry / "meta.json"))["repo"], "tool kit");
   EXPECT_EQ(invoke("last_measurement"), "tool_kit");
-  EXPECT_TRUE(invoke("code_file", "{ unit: 0 }").is_string());
+  const json code = invoke("code_file", "{ unit: 0 }");
+  ASSERT_TRUE(code.is_string());
+  EXPECT_EQ(json::parse(code.get<std::string>())["path"], "src/main.rs");  // the compressed file's JSON text
 }
 
 // The web content process is started by the program after the DMA-BUF rule applied; it must inherit "1".

@@ -2,7 +2,7 @@
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { bundlePage } from './bundle.ts';
-import { readCorpus, startRepo } from './corpus.ts';
+import { readCodeFile, readCorpus, startRepo } from './corpus.ts';
 import { corpusList } from './corpus-list.ts';
 import { compareTab } from './compare-tab.ts';
 import { controlRanges, type ControlRanges } from './controls.ts';
@@ -78,7 +78,7 @@ export async function buildSite(opt: BuildOptions): Promise<Built> {
   for (const repo of repos) {
     const dir = repo.codeDir;
     // Without a code folder the code route of every unit is not found: the panel says there is no code.
-    if (dir) repo.doc.units.forEach((_, n) => put(`code/${repo.slug}/${n}.json`, readFileSync(join(dir, `${n}.json`))));
+    if (dir) repo.doc.units.forEach((_, n) => put(`code/${repo.slug}/${n}.json`, readCodeFile(dir, n)));
   }
 
   const csp: Record<string, string[]> = {};

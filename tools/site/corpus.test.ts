@@ -3,8 +3,9 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { corpusDocument } from '../../tests/fixtures/corpus-documents.ts';
-import { readCorpus, type CorpusRepo } from './corpus.ts';
+import { readCodeFile, readCorpus, type CorpusRepo } from './corpus.ts';
 import { cardFigures, corpusList } from './corpus-list.ts';
 
 const doc = corpusDocument('example/one');
@@ -30,6 +31,19 @@ test('a valid manifest gives its repositories with their documents, with a code 
     assert.deepEqual(repos.map((r) => [r.slug, r.producer, r.doc.repo, r.codeDir !== null]),
       [['one', 'agentic', 'example/one', true], ['two', 'human', 'example/one', false]]);
     assert.equal(repos[0].codeDir, join(c.manifest, '../code/one'));
+  } finally {
+    c.remove();
+  }
+});
+
+test('a code folder may hold the engine\'s compressed snapshot files: they are read as their JSON text', () => {
+  const c = corpusFolder([{ ...agentic, code: 'code/one' }, human]);
+  try {
+    const folder = join(c.manifest, '../code/one');
+    rmSync(join(folder, '1.json'));
+    writeFileSync(join(folder, '1.json.gz'), gzipSync('{"path":"b.rs","snaps":[]}'));
+    assert.equal(readCorpus(c.manifest)[0].codeDir, folder);
+    assert.deepEqual([0, 1].map((n) => readCodeFile(folder, n).toString()), ['{"path":"a.rs","snaps":[]}', '{"path":"b.rs","snaps":[]}']);
   } finally {
     c.remove();
   }

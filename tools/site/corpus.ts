@@ -1,9 +1,11 @@
 // The corpus manifest: which measured repositories the site carries, read and checked before anything is written.
 // manifest.json is the list the measuring side writes: [{slug, producer, repo, first, code?}], with each
-// document beside it as {slug}.json. `code` (a folder of {unit}.json code snapshot files, relative to the
-// manifest) is optional: a repository whose code is not ours to ship has none.
+// document beside it as {slug}.json. `code` (a folder of code snapshot files, {unit}.json.gz as the engine
+// writes them or plain {unit}.json, relative to the manifest) is optional: a repository whose code is not ours
+// to ship has none.
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
 import { documentProblem, type MeasurementDocument } from '../../data/document/index.ts';
 
 export type Producer = 'agentic' | 'human' | 'added';
@@ -67,7 +69,7 @@ function readEntry(raw: unknown, at: string, manifestPath: string): CorpusRepo {
   if (e.code !== undefined) {
     codeDir = resolve(dirname(manifestPath), e.code);
     if (!existsSync(codeDir) || !statSync(codeDir).isDirectory()) fail(where, `code folder ${codeDir} does not exist`);
-    const missing = d.units.findIndex((_, n) => !existsSync(resolve(codeDir!, `${n}.json`)));
+    const missing = d.units.findIndex((_, n) => !existsSync(resolve(codeDir!, `${n}.json`)) && !existsSync(resolve(codeDir!, `${n}.json.gz`)));
     if (missing >= 0) fail(where, `code folder ${codeDir} has no ${missing}.json`);
   }
   return { slug: e.slug!, producer: e.producer as Producer, doc: d, codeDir };
@@ -95,3 +97,9 @@ export function readCorpus(manifestPath: string): CorpusRepo[] {
 
 /** The start page shows the first agentic repository. */
 export const startRepo = (repos: readonly CorpusRepo[]): CorpusRepo => repos.find((r) => r.producer === 'agentic')!;
+
+/** The JSON text of one unit's code snapshot file in a code folder, compressed or plain. */
+export function readCodeFile(codeDir: string, unit: number): Buffer {
+  const plain = resolve(codeDir, `${unit}.json`);
+  return existsSync(plain) ? readFileSync(plain) : gunzipSync(readFileSync(`${plain}.gz`));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -324,6 +325,39 @@ TEST_F(LibraryCommandsTest, CodeFileAnswersTheCurrentEntrysSnapshotOrNull) {
   EXPECT_EQ(code_file(4294967295u, last_).value(), "max");
   EXPECT_TRUE(code_file(1, last_).value().is_null());
   EXPECT_TRUE(code_file(3, last_).value().is_null());
+}
+
+// The text as gzip writes it.
+std::string gzipped(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST_F(LibraryCommandsTest, CodeFileAnswersACompressedSnapshotAsItsText) {
+  fs::path entry = add_entry("entry", R"({"repo":"entry"})");
+  std::string big = R"({"path":"a.c","snaps":[{"k":0,"lines":[)";
+  for (int i = 0; i < 20000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  big += "]}]}";
+  write_file(entry / "code" / "0.json.gz", gzipped(big.substr(0, 1000)) + gzipped(big.substr(1000)));  // two members
+  write_file(entry / "code" / "1.json.gz", gzipped("{}"));
+  write_file(entry / "code" / "1.json", "plain");  // the compressed file is the engine's newer one
+  std::string cut = gzipped("[1,2,3]");
+  write_file(entry / "code" / "2.json.gz", cut.substr(0, cut.size() - 6));
+  write_file(entry / "code" / "3.json.gz", "not gzip");
+  write_file(entry / "code" / "4.json.gz", gzipped("\"\xFF\""));
+  ASSERT_FALSE(open_measurement("entry", last_).failed());
+  EXPECT_EQ(code_file(0, last_).value(), big);
+  EXPECT_EQ(code_file(1, last_).value(), "{}");
+  for (std::uint32_t broken : {2u, 3u, 4u}) EXPECT_TRUE(code_file(broken, last_).value().is_null()) << broken;
 }
 
 TEST_F(LibraryCommandsTest, MakeCurrentIgnoresAnUnwritableLastFile) {
