@@ -100,7 +100,8 @@ std::vector<std::string> descendants() {
 
 // What a program of the same user could change: every file in the user's own temporary folder, and every file
 // in a temporary folder that the installation's processes name in their arguments or hold open, except the
-// folder that stands in for root's.
+// folder that stands in for root's and the installer program itself, which is root's own once installed (a
+// build tree under /tmp would otherwise have it swapped for every later test).
 std::set<fs::path> reachable_files(const fs::path& user_tmp, const fs::path& roots_own) {
   std::set<fs::path> files;
   std::error_code ec;
@@ -115,7 +116,8 @@ std::set<fs::path> reachable_files(const fs::path& user_tmp, const fs::path& roo
     for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) named.push_back(fs::read_symlink(fd.path(), ec));
     for (const auto& file : named) {
       const bool temporary = inside(file, "/tmp") || inside(file, "/var/tmp") || inside(file, user_tmp);
-      if (temporary && !inside(file, roots_own) && fs::is_regular_file(file, ec)) files.insert(file);
+      const bool installer = file.lexically_normal() == fs::path(DW_INSTALLER_STAND_IN).lexically_normal();
+      if (temporary && !installer && !inside(file, roots_own) && fs::is_regular_file(file, ec)) files.insert(file);
     }
   }
   return files;
