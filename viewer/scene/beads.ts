@@ -2,7 +2,7 @@
 import type { Renderer } from '../render/renderer.ts';
 import { project, type Projected } from './camera.ts';
 import type { SceneCore } from './core.ts';
-import { commitHeight, helixHeight, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, PER_TURN } from './geometry.ts';
+import { commitHeight, helixFit, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, PER_TURN } from './geometry.ts';
 import { pushMark } from './marks.ts';
 
 /** Beads shrink as the view zooms out but never grow past their size at distance 1. */
@@ -12,14 +12,14 @@ export function drawBeads(core: SceneCore, gpu: Renderer): void {
   const { state, kinds } = core;
   const beads = core.beads;
   beads.n = 0;
-  const H = helixHeight(core);
+  const fit = helixFit(core);
   const s = beadScale(core);
   const outline = Math.max(1, 0.9 * s);
   const hovered = state.hoverSet?.commit ?? -1;
   const p: Projected = { x: 0, y: 0, d: 0 };
   for (let n = 0; n < state.k; n++) {
     const j = (n % PER_TURN) * HELIX_PIECES;
-    project(core.view, HELIX_RADIUS * HELIX_COS[j], commitHeight(core, n, H), HELIX_RADIUS * HELIX_SIN[j], p);
+    project(core.view, HELIX_RADIUS * HELIX_COS[j], commitHeight(core, n, fit), HELIX_RADIUS * HELIX_SIN[j], p);
     const rx = core.beadRx[n] * s;
     const ry = core.beadRy[n] * s;
     const rgb = core.beadRgb[n];
