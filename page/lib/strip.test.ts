@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument } from '../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
-import { commitAt, layoutStrip, thinTicks } from './strip-layout.ts';
+import { commitAt, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 
 const doc = (specs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], specs).commits;
 
@@ -61,5 +61,7 @@ test('the commit under the pointer is clamped to the history; ties in a column g
   assert.deepEqual([-5, 0, 299.9, 300, 999].map((x) => commitAt(x, 300, 10)), [0, 0, 9, 9, 9]);
   assert.equal(commitAt(10, 0, 10), 0, 'a row not laid out yet');
   assert.equal(layoutStrip([50, 50, 50, 50], 1).columns[0].lead, 0);
+  assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 0), [{ i: 0 }, { i: 2 }]), [], 'a strip of no width has no ticks');
+  assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 300), [{ i: 0 }, { i: 2 }]), [0, 200]);
   assert.deepEqual(thinTicks([{ x: 0 }, { x: 2 }, { x: 4 }, { x: 7 }, { x: 9 }]).map((t) => t.x), [0, 4, 9]);
 });

@@ -1,7 +1,7 @@
 // The strip: every commit over the whole window of history on one canvas, day ticks above, a mark at the
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../data/document/types.ts';
-import { commitAt, layoutStrip, thinTicks, type StripLayout } from './strip-layout.ts';
+import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
 
 type Rgb = readonly [number, number, number];
 
@@ -98,7 +98,7 @@ export function buildStrip(
     canvas.width = Math.round(width * ratio);
     canvas.height = Math.round(HEIGHT * ratio);
     layout = layoutStrip(heights, width);
-    tickX = thinTicks(ticks.map((t) => ({ x: layout.columns[layout.columnOf[t.i]].x }))).map((t) => t.x);
+    tickX = tickPositions(layout, ticks);
     draw();
   };
   new ResizeObserver((entries) => resize(entries[entries.length - 1].contentRect.width)).observe(canvas);
