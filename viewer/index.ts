@@ -1,6 +1,7 @@
 // The viewer scene: what the page imports.
 export { createScene, NO_WEBGL, type Scene } from './scene/scene.ts';
 export { aliveAt, type AliveInfo } from './scene/alive.ts';
+export { STEP_MS } from './scene/motion.ts';
 export { AliveTracker } from './scene/alive-tracker.ts';
 export { beadColor, complexityColor, complexityLevel, kindColours, type KindColours } from './scene/colour.ts';
 export { idHash, seededRandom } from './scene/random.ts';

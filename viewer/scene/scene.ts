@@ -39,7 +39,10 @@ export interface Scene {
   cxOf(unit: number): { max: number; mean: number; long: number } | null;
   beadColor(commit: Pick<Commit, 'kind' | 'cos' | 'add' | 'del'>): Rgb;
   refreshTheme(): void;
-  /** Takes the scene off the display's clock: only the driver's advance draws frames until release. */
+  /**
+   * Takes the scene off the display's clock: only the driver's advance draws frames until release, and the
+   * cursor, playback and camera operations do nothing meanwhile.
+   */
   drive(): SceneDriver;
   /** The scene's state, for the pointer and folding modules and for inspection. */
   readonly core: SceneCore;
@@ -95,28 +98,32 @@ export function createScene(
       if (!started) requestAnimationFrame(frame);
       started = true;
     },
-    setK: (k) => move(k),
-    step: (delta) => move(core.state.k + delta),
+    // While a driver holds the scene, the page's transport, camera buttons and keys leave it alone.
+    setK: (k) => { if (driven === null) move(k); },
+    step: (delta) => { if (driven === null) move(core.state.k + delta); },
     toggle() {
+      if (driven !== null) return core.state.playing;
       if (core.state.k >= core.N) move(0);
       core.state.playing = !core.state.playing;
       return core.state.playing;
     },
     restart() {
+      if (driven !== null) return;
       core.orbits.clear();
       resumeFollow(core.follow);
       move(0);
       core.state.playing = true;
     },
-    setSpeed(factor) { core.state.speed = factor; },
+    setSpeed(factor) { if (driven === null) core.state.speed = factor; },
     playing: () => core.state.playing,
-    zoom(factor) { zoomCamera(core.camera, factor); },
+    zoom(factor) { if (driven === null) zoomCamera(core.camera, factor); },
     reset() {
+      if (driven !== null) return;
       resetCamera(core.camera, size.width, size.height);
       resumeFollow(core.follow);
     },
     spin(on) {
-      core.camera.spin = on === undefined ? !core.camera.spin : on;
+      if (driven === null) core.camera.spin = on === undefined ? !core.camera.spin : on;
       return core.camera.spin;
     },
     setHidden(areas) { core.hidden = new Set(areas); },

@@ -4,6 +4,7 @@ import { createComposer } from './compose.ts';
 import { clockLabel, savedText, type SavedVideo } from './containers.ts';
 import { codecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
+import { createExportAsk } from './export-ask.ts';
 import { exportHistory, type ExportRun } from './export-history.ts';
 import { legendLayout, type LegendFacts } from './legend-layout.ts';
 import { paintLegend, readLegendColours, type RampColours } from './legend-paint.ts';
@@ -34,7 +35,7 @@ export interface CaptureContext {
 const recordTip = (ext: string) =>
   `Record the axis and the orbits to a .${ext} file. Orbiting and zooming while it runs are recorded too. The side panels are outside the canvas, so they stay out of the file.`;
 const exportTip = (ext: string) =>
-  `Render the whole history from its first commit to a .${ext} file, 60 frames to each second of playback at the chosen speed, as fast as this computer draws them.`;
+  `Render the whole history from its first commit to a .${ext} file, 60 frames to each second of playback at the speed you choose next, as fast as this computer draws them. The scene is shown from its starting view, and the controls rest until it is done.`;
 
 /** The status line holds a notice in its emphasised style; cursor moves leave it alone meanwhile. */
 function notice(parts: CaptureParts, context: CaptureContext, text: string, ms: number | null): void {
@@ -125,13 +126,20 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
   if (format === null) return;
   parts.exp.hidden = false;
   parts.exp.title = exportTip(format.ext);
+  const footer = parts.exp.closest('footer') ?? page.body;
+  const ask = createExportAsk(page, footer);
   parts.exp.addEventListener('click', () => {
     if (exporting) {
       cancelled = true;
       return;
     }
+    if (ask.open) ask.close();
+    else ask.show(context.doc.commits.length, context.scene.core.state.speed, runExport);
+  });
+  const runExport = (speed: number) => {
     exporting = true;
     cancelled = false;
+    footer.classList.add('exporting');
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
     const composer = createComposer(page, parts.sources, overlay(), true);
@@ -140,7 +148,7 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     const spent = { scene: 0, compose: 0, encode: 0 };
     (globalThis as { driftworkExport?: unknown }).driftworkExport = spent;
     void exportHistory({
-      scene: context.scene, composer, format, cancelled: () => cancelled, spent,
+      scene: context.scene, speed, composer, format, cancelled: () => cancelled, spent,
       progress: (k, n) => notice(parts, context, `Exporting: commit ${k} of ${n} · ${Math.floor((100 * k) / Math.max(1, n))} %`, null),
     }).then((done) => {
       if (done === null) {
@@ -154,8 +162,9 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     }).finally(() => {
       composer.remove();
       exporting = false;
+      footer.classList.remove('exporting');
       parts.exp.textContent = 'Export';
       parts.rec.disabled = ext === null;
     });
-  });
+  };
 }

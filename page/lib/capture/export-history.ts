@@ -1,4 +1,5 @@
-// Frame-exact export: the scene on its own clock, one frame per 1/60 s of scene time, as fast as it draws.
+// Frame-exact export: the scene on its own clock, one frame per 1/60 s of scene time, as fast as it draws, from
+// the view a fresh page shows, so that its frame at commit k is what the untouched live scene shows at k.
 import type { Scene } from '../../../viewer/index.ts';
 import type { Composer } from './compose.ts';
 import { FRAME_RATE } from './containers.ts';
@@ -9,7 +10,9 @@ export const END_HOLD_FRAMES = FRAME_RATE;
 const YIELD_EVERY = 10;
 
 export interface ExportRun {
-  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'core'>;
+  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'core' | 'reset' | 'setSpeed'>;
+  /** Playback speed of the export, as the speed control's factor. */
+  speed: number;
   composer: Composer;
   format: CodecsFormat;
   progress: (k: number, n: number) => void;
@@ -27,14 +30,21 @@ export interface Exported {
 /** Plays the whole history from its start into a file; null when cancelled. The scene is left as it was. */
 export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   const { scene, composer } = run;
-  const before = { k: scene.core.state.k, playing: scene.playing() };
+  const { core } = scene;
+  const before = {
+    k: core.state.k, playing: scene.playing(), speed: core.state.speed, camera: { ...core.camera }, follow: { ...core.follow },
+  };
+  scene.reset();
+  scene.setSpeed(run.speed);
+  scene.restart();
+  // The first commit gets its whole time, whatever was left over from the playback before.
+  core.state.acc = 0;
+  // From here on the page's controls cannot move the scene: the driver alone does.
   const driver = scene.drive();
-  const writer = await openWriter(composer.canvas, run.format);
+  let writer: Awaited<ReturnType<typeof openWriter>> | null = null;
   let finished = false;
   try {
-    scene.restart();
-    // The first commit gets its whole time, whatever was left over from the playback before.
-    scene.core.state.acc = 0;
+    writer = await openWriter(composer.canvas, run.format);
     let held = 0;
     for (let frame = 0; held < END_HOLD_FRAMES; frame++) {
       if (run.cancelled()) return null;
@@ -59,8 +69,11 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
     finished = true;
     return file ? { file, frames: writer.frames, seconds: writer.frames / FRAME_RATE } : null;
   } finally {
-    if (!finished) await writer.cancel().catch(() => undefined);
+    if (!finished) await writer?.cancel().catch(() => undefined);
     driver.release();
+    Object.assign(core.camera, before.camera);
+    Object.assign(core.follow, before.follow);
+    scene.setSpeed(before.speed);
     scene.setK(before.k);
     if (scene.playing() !== before.playing) scene.toggle();
   }
