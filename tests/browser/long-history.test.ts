@@ -103,7 +103,8 @@ test('the newest bead stays on the stage while the history plays, and the view s
     assert.ok(Date.now() - moved < 30_000, `paused, the view stopped sliding at ${now}`);
     cy = now;
   }
-  assert.ok((await newest(page)).bead.y < 0, 'paused, the whole-helix view is back and the top of a tall helix is above the stage');
+  const back = await newest(page);
+  assert.ok(back.bead.y > 0 && back.bead.y < back.height / 2, 'paused, the whole-helix view is back with the newest bead on the stage, above its centre');
   await ctx.close();
 });
 
