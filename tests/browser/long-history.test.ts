@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { commitAt } from '../../page/lib/strip-layout.ts';
+import { commitAt } from '../../page/lib/timeline/strip-layout.ts';
 import { LONG_COMMITS, longHistory } from './long-history-fixture.ts';
 import { frames, openDocument, sceneState, slide } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';

@@ -4,7 +4,7 @@ import { makeDocument, type CommitSpec } from '../../data/document/make-document
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { ChangeEntry, Unit } from '../../data/document/types.ts';
 import { OrbitFolds } from '../../viewer/fold/orbit-folds.ts';
-import type { HoldReport } from '../../viewer/scene/core.ts';
+import type { HoldReport } from '../../viewer/scene/types.ts';
 import { createScene } from '../../viewer/scene/scene.ts';
 
 const touch = (...units: number[]): CommitSpec => ({ changes: units.map((u): ChangeEntry => [u, 4, 1, 40 + u]) });

@@ -1,6 +1,6 @@
 // One viewer page from the markup template: the site form links its script, style and fonts;
 // the standalone report carries them inline so it plays from a single file.
-import { CODE_HOST } from '../../page/lib/settings.ts';
+import { CODE_HOST } from '../../page/lib/open/settings.ts';
 import type { ViewerRoute } from './routes.ts';
 import { escapeAttr, escapeHtml, fillTemplate, inlineSafe, scriptJson } from './html.ts';
 import { PRODUCT_SITE, SHARE_ALT } from './settings.ts';

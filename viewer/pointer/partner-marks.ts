@@ -1,8 +1,7 @@
 // Arcs from the held trail's head to each partner's head, bowed towards the axis, and a ring at each partner.
 import type { Point } from './pointer-state.ts';
+import type { Rgb } from '../render/renderer.ts';
 import type { Partner } from './partners.ts';
-
-type Rgb = readonly [number, number, number];
 
 /** The two renderer primitives the marks use. */
 export interface MarkPainter {

@@ -1,12 +1,10 @@
 // Co-change partners: the units most often changed in the same commits as the held one, up to the cursor.
 import type { ChangeEntry } from '../../data/document/types.ts';
+import type { Partner } from '../scene/types.ts';
 
 export const MAX_PARTNERS = 6;
 
-export interface Partner {
-  unit: number;
-  times: number;
-}
+export type { Partner };
 
 /** Counts shared commits 0 … k − 1, keeps the units that pass keep, most shared first (ties: first met). */
 export function coChangePartners(

@@ -3,7 +3,6 @@
 import type { Renderer } from '../render/renderer.ts';
 import { areaOfUnit, isHiddenUnit, type SceneCore } from '../scene/core.ts';
 import { reportHeld } from '../scene/held.ts';
-import type { PointerLink } from '../scene/pointer-link.ts';
 import type { TrailHit } from './hit-test.ts';
 import { resolveHover, type HoverWorld } from './hover.ts';
 import { drawPartnerArcs, drawPartnerRings } from './partner-marks.ts';
@@ -11,6 +10,17 @@ import { PartnerCache, type Partner } from './partners.ts';
 import { createGestureState } from './pointer-state.ts';
 import { attachStageInput } from './stage-input.ts';
 
+/** The one seam between the scene and the pointer rules. */
+export interface PointerLink {
+  /** Each frame, after the trails: partner arcs, then hover resolution and the report of the held unit. */
+  resolve(core: SceneCore, renderer: Renderer): void;
+  /** Co-change partners of a unit at the cursor. */
+  partners(core: SceneCore, unit: number): readonly Partner[];
+  /** Drop cached partners (the document was swapped). */
+  forget(): void;
+}
+
+/** Called once at construction, with the stage that receives pointer input. */
 export function createPointerLink(core: SceneCore, stage: HTMLElement): PointerLink {
   const gesture = createGestureState();
   attachStageInput(stage, gesture, core, core.camera);

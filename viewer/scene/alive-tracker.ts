@@ -2,7 +2,7 @@
 // applies only the commits in between, a move back starts again from the nearest saved position, so a cursor
 // move costs about the commits it crosses rather than the whole history before it.
 import type { Commit } from '../../data/document/types.ts';
-import type { AliveInfo } from './alive.ts';
+import type { AliveInfo } from './types.ts';
 
 const SHARES = 6;
 const RATE_WINDOW = 20;

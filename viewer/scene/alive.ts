@@ -1,17 +1,7 @@
 // Which units are alive after the first k commits, and how each was measured then.
 import type { Commit } from '../../data/document/types.ts';
 import { AliveTracker } from './alive-tracker.ts';
-
-export interface AliveInfo {
-  /** Lines after the latest change. */
-  tot: number;
-  /** Rework: decay-weighted mean deletion share of the last six changes that moved lines. */
-  turb: number;
-  /** Ripple: how scattered the latest touching commit was. */
-  rip: number;
-  /** Share of the last 20 commits that touched the unit. */
-  rate: number;
-}
+import type { AliveInfo } from './types.ts';
 
 function maxUnit(commits: readonly Commit[], k: number): number {
   let max = -1;

@@ -1,10 +1,7 @@
 // The scene's state in one record: what the document gives, what the timeline holds, what a frame drew.
 // Exported whole so that the pointer and folding modules can read and steer it.
-import type {
-  Area, Commit, ComplexitySnapshot, Correction, MeasurementDocument, Unit,
-} from '../../data/document/types.ts';
+import type { Area, Commit, ComplexitySnapshot, Correction, Unit } from '../../data/document/types.ts';
 import type { Rgb } from '../render/renderer.ts';
-import type { AliveInfo } from './alive.ts';
 import { AliveTracker } from './alive-tracker.ts';
 import { newCamera, newView, type Camera, type Projected, type View } from './camera.ts';
 import { newFollow, type Follow } from './follow.ts';
@@ -12,63 +9,7 @@ import { beadColor, kindColours, NEUTRAL, parseHex, type KindColours } from './c
 import { BEAD_WIDTH, KNOT_WIDTH, newMarkList, type MarkList } from './marks.ts';
 import type { OrbitState } from './orbit.ts';
 import { axisOf, dayTicks, firstTouchOf, timesOf, type DayTick } from './timeline.ts';
-
-/** The document as the scene reads it (possibly folded). */
-export type SceneDocument = Pick<MeasurementDocument, 'units' | 'areas' | 'commits' | 'signature'> & {
-  complexity?: readonly ComplexitySnapshot[];
-  correction?: Correction;
-};
-
-export interface AreaInfo extends Area {
-  rgb: Rgb;
-}
-
-export interface HoverSet {
-  commit: number;
-  units: Set<number>;
-}
-
-export interface SceneState {
-  k: number;
-  alive: Map<number, AliveInfo>;
-  playing: boolean;
-  speed: number;
-  hover: number | null;
-  hoverSet: HoverSet | null;
-  acc: number;
-}
-
-export interface Theme {
-  ink: Rgb;
-  gold: Rgb;
-  font: string;
-}
-
-export interface CommitReport {
-  k: number;
-  commit: Commit | null;
-  alive: Map<number, AliveInfo>;
-}
-
-export interface Partner {
-  unit: number;
-  times: number;
-}
-
-export interface HoldReport {
-  unit: number;
-  pinned: boolean;
-  id: string;
-  area: string;
-  lines: number;
-  rate: number;
-  rework: number;
-  cc: { max: number; mean: number; long: number } | null;
-  x: number;
-  y: number;
-  /** area is the partner's area label; shared says its id also names another orbit, in another area. */
-  partners: { id: string; area: string; shared: boolean; times: number }[];
-}
+import type { AreaInfo, HoldReport, CommitReport, SceneDocument, SceneState, Theme } from './types.ts';
 
 export interface SceneCore {
   doc: SceneDocument;

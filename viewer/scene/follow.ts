@@ -1,14 +1,23 @@
 // Keeping the newest bead on the stage while the history plays: the view's centre climbs the axis just far
 // enough, smoothly, and slides back down when playback pauses. A turn, pan or zoom of the user's own leaves
 // the view where it is until the view is reset.
-import { project, type Camera, type Projected } from './camera.ts';
-import type { SceneCore } from './core.ts';
-import { HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, helixHeight, PER_TURN } from './geometry.ts';
+import { project, type Camera, type Projected, type View } from './camera.ts';
+import { HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, helixHeight, PER_TURN, type HelixSource } from './geometry.ts';
+import type { SceneState } from './types.ts';
 
 export interface Follow {
   on: boolean;
   /** The camera as the last frame left it, to tell the user's own moves; null after the scene moved it. */
   seen: Pick<Camera, 'yaw' | 'pitch' | 'dist' | 'tx' | 'ty'> | null;
+}
+
+/** What following reads and moves: the helix, the camera and the view, and whether playback runs. */
+export interface FollowScene extends HelixSource {
+  follow: Follow;
+  camera: Camera;
+  view: View;
+  reducedMotion: boolean;
+  state: Pick<SceneState, 'k' | 'playing'>;
 }
 
 export const newFollow = (): Follow => ({ on: true, seen: null });
@@ -38,7 +47,7 @@ function movedByUser(cam: Camera, seen: Follow['seen']): boolean {
 const at: Projected = { x: 0, y: 0, d: 0 };
 
 /** Stage y of the newest bead with the view centred on height cy. */
-function beadY(core: SceneCore, cy: number): number {
+function beadY(core: FollowScene, cy: number): number {
   const n = core.state.k - 1;
   const j = (n % PER_TURN) * HELIX_PIECES;
   core.view.cy = cy;
@@ -46,7 +55,7 @@ function beadY(core: SceneCore, cy: number): number {
 }
 
 /** The lowest centre height that puts the newest bead at least `share` of the stage below its top edge. */
-function centreFor(core: SceneCore, share: number): number {
+function centreFor(core: FollowScene, share: number): number {
   const top = core.state.k > 0 ? helixHeight(core) / 2 : 0;
   const line = share * core.view.height;
   if (top === 0 || beadY(core, 0) >= line) return 0;
@@ -62,7 +71,7 @@ function centreFor(core: SceneCore, share: number): number {
 }
 
 /** Frame step after the view values: moves the view's centre up or down the axis and remembers the camera. */
-export function followNewest(core: SceneCore, dt: number): void {
+export function followNewest(core: FollowScene, dt: number): void {
   const { follow, camera, view } = core;
   const previous = view.cy;
   if (movedByUser(camera, follow.seen)) follow.on = false;

@@ -7,7 +7,7 @@ import { autoSpin, updateView } from './camera.ts';
 import type { SceneCore } from './core.ts';
 import { followNewest } from './follow.ts';
 import { advanceOrbits, advancePlayback } from './motion.ts';
-import type { PointerLink } from './pointer-link.ts';
+import type { PointerLink } from '../pointer/scene-link.ts';
 import { drawTrails } from './trails.ts';
 
 export interface FrameParts {

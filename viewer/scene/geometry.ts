@@ -1,6 +1,12 @@
 // Where commits stand: heights on the helix and bead positions, in scene units.
 import { fitAxis, heightAt, newAxisFit, type AxisFit } from './axis-fit.ts';
-import type { SceneCore } from './core.ts';
+import type { SceneState } from './types.ts';
+
+/** What the helix's height depends on: the time axis and the cursor. */
+export interface HelixSource {
+  axis: Float64Array;
+  state: Pick<SceneState, 'k'>;
+}
 
 export { HEIGHT_SCALE } from './axis-fit.ts';
 
@@ -12,15 +18,15 @@ export const PER_TURN = 12;
 const fit = newAxisFit();
 
 /** The helix built so far, as fitted to the stage; the record is shared and refitted on every call. */
-export function helixFit(core: SceneCore): AxisFit {
+export function helixFit(core: HelixSource): AxisFit {
   return fitAxis(core.state.k > 0 ? core.axis[core.state.k - 1] : 0, fit);
 }
 
 /** Height of the helix built so far. */
-export const helixHeight = (core: SceneCore): number => helixFit(core).height;
+export const helixHeight = (core: HelixSource): number => helixFit(core).height;
 
 /** y(n): the helix is centred on the origin, newest commit at the top. */
-export const commitHeight = (core: SceneCore, n: number, f: AxisFit): number => heightAt(f, core.axis[n]);
+export const commitHeight = (core: HelixSource, n: number, f: AxisFit): number => heightAt(f, core.axis[n]);
 
 export const beadAngle = (n: number): number => (n / PER_TURN) * 2 * Math.PI;
 

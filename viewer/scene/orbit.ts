@@ -1,5 +1,5 @@
 // A unit's orbit: its seeded state, its fade in and out, and the path its trail follows.
-import type { AliveInfo } from './alive.ts';
+import type { AliveInfo } from './types.ts';
 import { idHash, seededRandom } from './random.ts';
 import type { Rgb } from '../render/renderer.ts';
 

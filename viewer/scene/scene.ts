@@ -1,16 +1,17 @@
 // The scene object: built once per document over the two canvases, driven by the page through its operations.
 import type { Commit } from '../../data/document/types.ts';
+import { createPointerLink } from '../pointer/scene-link.ts';
 import { createRenderer, type Renderer, type Rgb } from '../render/renderer.ts';
 import { createTextLayer, observeStage, type StageSize } from '../render/text-layer.ts';
 import { defaultPitch, resetCamera, zoomCamera } from './camera.ts';
 import { beadColor } from './colour.ts';
-import { createCore, type SceneCore, type SceneDocument } from './core.ts';
+import { createCore, type SceneCore } from './core.ts';
+import type { SceneDocument } from './types.ts';
 import { cxOf, moveCursor } from './cursor.ts';
 import { resumeFollow } from './follow.ts';
 import { frameStep } from './frame.ts';
 import { reportHeld } from './held.ts';
 import { beadsOf, knotsOf, type Bead, type Knot } from './marks.ts';
-import { attachPointer } from './pointer-link.ts';
 import { swapDocument } from './swap.ts';
 import { readTheme, readThemeColours } from './theme.ts';
 
@@ -68,7 +69,7 @@ export function createScene(
   const text = createTextLayer(textCanvas, theme.font);
   const size: StageSize = { width: 0, height: 0, ratio: 1 };
   observeStage(stage, valueCanvas, textCanvas, (s) => Object.assign(size, s));
-  const pointer = attachPointer(core, stage);
+  const pointer = createPointerLink(core, stage);
   const parts = { core, gpu, text, pointer, size };
   // While a driver holds the scene, its own time replaces the page's clock everywhere the scene reads it.
   let driven: { t: number } | null = null;

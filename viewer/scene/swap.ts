@@ -1,5 +1,6 @@
 // Swapping in a re-folded document: orbits keep their state by area and id, new ones come out of their old folder.
-import { applyDocument, type SceneCore, type SceneDocument } from './core.ts';
+import { applyDocument, type SceneCore } from './core.ts';
+import type { SceneDocument } from './types.ts';
 import { moveCursor } from './cursor.ts';
 import type { OrbitState } from './orbit.ts';
 import { orbitKey } from './orbit-key.ts';

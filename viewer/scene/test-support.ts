@@ -2,7 +2,8 @@
 import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { Unit } from '../../data/document/types.ts';
-import { createCore, type CommitReport, type HoldReport, type SceneCore } from './core.ts';
+import { createCore, type SceneCore } from './core.ts';
+import type { CommitReport, HoldReport } from './types.ts';
 import { DEFAULT_FONT, DEFAULT_GOLD, DEFAULT_INK } from './theme.ts';
 
 export interface Recorded {

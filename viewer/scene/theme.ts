@@ -1,7 +1,7 @@
 // Theme colours and the text font, read from the page's custom properties.
 import type { Rgb } from '../render/renderer.ts';
 import { parseHex } from './colour.ts';
-import type { Theme } from './core.ts';
+import type { Theme } from './types.ts';
 
 export const DEFAULT_INK: Rgb = [37, 49, 58];
 export const DEFAULT_GOLD: Rgb = [201, 147, 46];

@@ -1,7 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { HoldReport } from '../../../viewer/scene/core.ts';
-import type { Orbit } from '../../../viewer/fold/folding-types.ts';
+import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { followHolds } from './follow-hold.ts';
 
 // Orbit 0 stands for file 7, orbit 1 for file 8, orbit 2 for a folder.

@@ -1,6 +1,5 @@
 // Which file the code panel shows for the held orbit: a file orbit the user pinned, unless they closed its panel.
-import type { HoldReport } from '../../../viewer/scene/core.ts';
-import type { Orbit } from '../../../viewer/fold/folding-types.ts';
+import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import type { CodePanel } from './panel.ts';
 
 export interface FollowDeps {

@@ -1,7 +1,6 @@
 // The code panel on this page: its source, cache, controller and the part it plays in every hold report.
 // Without a code source there is no panel and the held card offers no "View code".
-import type { HoldReport } from '../../../viewer/scene/core.ts';
-import type { Orbit } from '../../../viewer/fold/folding-types.ts';
+import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { followHolds } from './follow-hold.ts';
 import { createCodePanel } from './panel.ts';
 import { codeCache, pickLoader, type PageFacts } from './source.ts';

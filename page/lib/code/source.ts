@@ -1,6 +1,6 @@
 // Where a page gets its units' code, chosen once per page, and the cache that asks for each unit at most once.
 import { readCodeFile } from '../../../data/code-snapshot.ts';
-import { MEASURED_KEY } from '../open-document.ts';
+import { MEASURED_KEY } from '../open/open-document.ts';
 import type { CodeFile } from './rules.ts';
 
 /** The text of a unit's code snapshot file, or nothing. */

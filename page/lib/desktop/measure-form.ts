@@ -1,5 +1,5 @@
 // The measure form: a clone address or a folder in, the engine's progress on the bar, the document out to /open/.
-import { MEASURED_KEY } from '../open-document.ts';
+import { MEASURED_KEY } from '../open/open-document.ts';
 import { errorText, type Bridge, type ChannelHandle } from './bridge.ts';
 import type { MeasureLog } from './measure-log.ts';
 import { ProgressReader } from './progress.ts';

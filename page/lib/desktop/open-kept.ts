@@ -1,5 +1,5 @@
 // Opening a kept measurement by its key: the shell hands over its document, which opens on /open/.
-import { MEASURED_KEY } from '../open-document.ts';
+import { MEASURED_KEY } from '../open/open-document.ts';
 import { errorText, type Invoke } from './bridge.ts';
 import type { MeasureLog } from './measure-log.ts';
 import { setFlag } from './tab-flags.ts';

@@ -1,6 +1,6 @@
 // The desktop panel's set-up: only inside the program, where the shell's bridge exists.
-import { MEASURED_KEY } from '../open-document.ts';
-import { PRODUCT_SITE } from '../settings.ts';
+import { MEASURED_KEY } from '../open/open-document.ts';
+import { PRODUCT_SITE } from '../open/settings.ts';
 import type { Bridge } from './bridge.ts';
 import { installExternalLinks } from './external-links.ts';
 import { showKeepNote } from './keep-note.ts';

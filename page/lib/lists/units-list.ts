@@ -1,7 +1,7 @@
 // The Units list: the alive units by area with their size bars and complexity, and the stats bar above it.
-import type { Area, Unit } from '../../data/document/types.ts';
+import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
-import { countLabel } from './labels.ts';
+import { countLabel } from '../labels.ts';
 import { placeChildren } from './place-children.ts';
 
 /** The full document's units and areas: the list names files even when the scene draws folder orbits. */

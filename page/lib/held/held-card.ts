@@ -1,7 +1,6 @@
 // The held card: follows the held trail, hides 350 ms after the hold ends, and pins the trail by itself while
 // the pointer travels from the trail to the card.
-import type { HoldReport } from '../../viewer/scene/core.ts';
-import type { Orbit } from '../../viewer/fold/folding-types.ts';
+import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
 import {
   cardPosition, chooseSide, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Point, type Side,

@@ -1,5 +1,5 @@
 // Where the page's document comes from: its own `doc` element, or the tab's record in the local store.
-import type { MeasurementDocument } from '../../data/document/index.ts';
+import type { MeasurementDocument } from '../../../data/document/index.ts';
 import { readStoredDoc } from './local-store.ts';
 
 export const LOCAL_DOC_KEY = 'dw-local-doc';

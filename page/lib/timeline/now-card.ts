@@ -1,7 +1,7 @@
 // The now-card: the last 20 commits up to the position (`recent`) and everything since the first (`sofar`).
-import type { Area, Commit, Unit } from '../../data/document/types.ts';
-import type { CommitView } from './commit-view.ts';
-import { countLabel, NBSP, oneDecimal, percentLabel } from './labels.ts';
+import type { Area, Commit, Unit } from '../../../data/document/types.ts';
+import type { CommitView } from '../lists/commit-view.ts';
+import { countLabel, NBSP, oneDecimal, percentLabel } from '../labels.ts';
 
 export const RECENT = 20;
 const DAY_MS = 86_400_000;

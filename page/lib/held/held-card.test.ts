@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { HoldReport } from '../../viewer/scene/core.ts';
+import type { HoldReport } from '../../../viewer/index.ts';
 import { cardContent } from './held-card-content.ts';
 import { cardPosition, chooseSide, inBox, nextAnchor, pinZone, visibleShare, type Room, type Side } from './held-card-place.ts';
 

@@ -1,7 +1,6 @@
 // Folder orbits: the note that says how many files they stand for, opening a folder, and folding back.
-import { OrbitFolds } from '../../viewer/fold/orbit-folds.ts';
-import type { FoldableDocument, Folding, Orbit } from '../../viewer/fold/folding-types.ts';
-import { countLabel } from './labels.ts';
+import { OrbitFolds, type FoldableDocument, type Folding, type Orbit } from '../../../viewer/index.ts';
+import { countLabel } from '../labels.ts';
 
 /** "c/" from "a/b/c/"; any other id is remembered whole. */
 export function openedName(id: string): string {

@@ -1,7 +1,7 @@
 // The view the page's lists are computed on at each cursor move. With folder orbits the lists speak of files,
 // so the view comes from the full document rather than from the scene's folded report.
-import { complexityAt, type Commit, type ComplexityAt, type NormalisedDocument } from '../../data/document/index.ts';
-import { AliveTracker, type AliveInfo, type CommitReport, type Scene } from '../../viewer/index.ts';
+import { complexityAt, type Commit, type ComplexityAt, type NormalisedDocument } from '../../../data/document/index.ts';
+import { AliveTracker, type AliveInfo, type CommitReport, type Scene } from '../../../viewer/index.ts';
 
 export interface CommitView {
   k: number;

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument } from '../../data/document/make-document.ts';
-import { aliveAt } from '../../viewer/scene/alive.ts';
+import { makeDocument } from '../../../data/document/make-document.ts';
+import { aliveAt } from '../../../viewer/index.ts';
 import { elapsedLabel, recentOf, sofarOf } from './now-card.ts';
 
 const units = [{ id: 'src/a.rs', area: 'core' }, { id: 't/a.rs', area: 'tests' }, { id: 'README', area: 'docs' }, { id: 'x', area: 'elsewhere' }];

@@ -1,5 +1,5 @@
 // The Colour tab: one toggle per area and the two colour ramps.
-import type { Area } from '../../data/document/index.ts';
+import type { Area } from '../../../data/document/index.ts';
 
 /** The grey the scene mixes into beads for whitespace-only change. */
 export const COSMETIC_GREY = 'rgb(150,152,150)';

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument } from '../../data/document/make-document.ts';
-import { aliveAt } from '../../viewer/scene/alive.ts';
+import { makeDocument } from '../../../data/document/make-document.ts';
+import { aliveAt } from '../../../viewer/index.ts';
 import { logLine } from './log-list.ts';
 import { cxText, summariseUnits } from './units-list.ts';
 

@@ -1,6 +1,6 @@
 // What the held card says about an orbit: its name, numbers, partners, note and action.
-import type { HoldReport } from '../../viewer/scene/core.ts';
-import { countLabel, roundHalfUp } from './labels.ts';
+import type { HoldReport } from '../../../viewer/index.ts';
+import { countLabel, roundHalfUp } from '../labels.ts';
 
 export interface CardAction {
   act: 'open' | 'code';

@@ -1,9 +1,8 @@
 // The Log list: the latest 80 commits up to the position, newest first.
-import type { Commit } from '../../data/document/types.ts';
-import { gapLabel } from './labels.ts';
+import type { Commit } from '../../../data/document/types.ts';
+import { gapLabel } from '../labels.ts';
+import type { Rgb } from '../../../viewer/index.ts';
 import { placeChildren } from './place-children.ts';
-
-type Rgb = readonly [number, number, number];
 
 export const LOG_ROWS = 80;
 

@@ -1,9 +1,8 @@
 // The strip: every commit over the whole window of history on one canvas, day ticks above, a mark at the
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
-import type { Commit } from '../../data/document/types.ts';
+import type { Commit } from '../../../data/document/types.ts';
+import type { Rgb } from '../../../viewer/index.ts';
 import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
-
-type Rgb = readonly [number, number, number];
 
 export interface Strip {
   el: HTMLElement;

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument } from '../../data/document/make-document.ts';
+import { makeDocument } from '../../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
 import { commitAt, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 

@@ -1,5 +1,5 @@
 // Store-and-open, and opening a file the user chose or dropped: checked, kept for this tab, shown on /open/.
-import type { CheckResult } from '../../data/document/index.ts';
+import type { CheckResult } from '../../../data/document/index.ts';
 import { LOCAL_DOC_KEY } from './doc-source.ts';
 import { recordKey, storeDoc } from './local-store.ts';
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { identityFolding } from '../../viewer/fold/fold-units.ts';
+import { identityFolding } from '../../../viewer/index.ts';
 import { noteText, openedName } from './orbit-note.ts';
 
 test('the remembered name of an opened folder', () => {

@@ -1,6 +1,6 @@
 // The footer's transport, camera and position controls, and its read-out of where the playback stands.
-import type { Commit } from '../../data/document/types.ts';
-import { dateLabel, timeLabel } from './labels.ts';
+import type { Commit } from '../../../data/document/types.ts';
+import { dateLabel, timeLabel } from '../labels.ts';
 
 export interface PlaybackScene {
   readonly N: number;
