@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument } from '../../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
-import { commitAt, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
+import { commitAt, keyTarget, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 
 const doc = (specs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], specs).commits;
 
@@ -64,4 +64,14 @@ test('the commit under the pointer is clamped to the history; ties in a column g
   assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 0), [{ i: 0 }, { i: 2 }]), [], 'a strip of no width has no ticks');
   assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 300), [{ i: 0 }, { i: 2 }]), [0, 200]);
   assert.deepEqual(thinTicks([{ x: 0 }, { x: 2 }, { x: 4 }, { x: 7 }, { x: 9 }]).map((t) => t.x), [0, 4, 9]);
+});
+
+test('keys on the strip: arrows step, Page keys leap a twentieth, Home and End, clamped to the history', () => {
+  const cases: [key: string, k: number, n: number, want: number | null][] = [
+    ['ArrowRight', 5, 100, 6], ['ArrowUp', 5, 100, 6], ['ArrowLeft', 5, 100, 4], ['ArrowDown', 5, 100, 4],
+    ['ArrowRight', 100, 100, 100], ['ArrowLeft', 1, 100, 1], ['ArrowLeft', 0, 100, 1], ['ArrowRight', 0, 100, 1],
+    ['PageUp', 5, 100, 10], ['PageDown', 5, 100, 1], ['PageUp', 10, 5000, 260], ['PageUp', 1, 3, 2],
+    ['Home', 70, 100, 1], ['End', 7, 100, 100], ['a', 5, 100, null], ['Home', 0, 0, null],
+  ];
+  for (const [key, k, n, want] of cases) assert.equal(keyTarget(key, k, n), want, `${key} from ${k} of ${n}`);
 });

@@ -2,7 +2,7 @@
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../../data/document/types.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
+import { commitAt, keyTarget, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
 
 export interface Strip {
   el: HTMLElement;
@@ -33,6 +33,10 @@ export function dayTicks(commits: readonly Commit[]): { i: number; at: number; d
 export const barTitle = (c: Commit, i: number) =>
   `#${i + 1} · ${day(c)} · +${c.add} −${c.del} · ${c.files} files\n${c.s}`;
 
+/** What a screen reader says for position k: the commit, its day and its subject. */
+export const positionText = (commits: readonly Commit[], k: number): string =>
+  k === 0 ? 'Before the first commit' : `Commit ${k} of ${commits.length}, ${day(commits[k - 1])}: ${commits[k - 1].s}`;
+
 const LANE = 9;
 const ROW = 58;
 const HEIGHT = LANE + ROW;
@@ -45,7 +49,12 @@ export function buildStrip(
   wrap.className = 'stripwrap';
   const canvas = wrap.appendChild(doc.createElement('canvas'));
   canvas.className = 'strip';
-  canvas.setAttribute('aria-label', 'Commits over the whole window; click to jump');
+  // A slider to the keyboard and to screen readers: arrows step, Page keys leap, Home and End go to the ends.
+  canvas.tabIndex = 0;
+  canvas.setAttribute('role', 'slider');
+  canvas.setAttribute('aria-label', 'Commits over the whole window; click or use the arrow keys to move');
+  canvas.setAttribute('aria-valuemin', commits.length > 0 ? '1' : '0');
+  canvas.setAttribute('aria-valuemax', String(commits.length));
   const ctx = canvas.getContext('2d');
   const n = commits.length;
   const heights = barHeights(commits);
@@ -59,6 +68,11 @@ export function buildStrip(
   let hover = -1;
   let dragging = false;
   canvas.dataset.k = '0';
+  const announce = () => {
+    canvas.setAttribute('aria-valuenow', String(c));
+    canvas.setAttribute('aria-valuetext', positionText(commits, c));
+  };
+  announce();
 
   const readInk = () => {
     const style = getComputedStyle(wrap);
@@ -118,6 +132,15 @@ export function buildStrip(
     const column = layout.columnOf[i];
     if (column !== hover) { hover = column; draw(); }
   });
+  canvas.addEventListener('keydown', (e) => {
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    const k = keyTarget(e.key, c, n);
+    if (k === null) return;
+    // The page's own arrow keys would step a second time.
+    e.preventDefault();
+    e.stopPropagation();
+    jump(k - 1);
+  });
   const release = () => { dragging = false; };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
@@ -129,6 +152,7 @@ export function buildStrip(
       if (k === c) return;
       c = k;
       canvas.dataset.k = String(c);
+      announce();
       draw();
     },
     refreshTheme() {
