@@ -112,7 +112,7 @@ async function start(): Promise<void> {
 
   const held = createHeldCard({
     card: byId('held'), stage, panels: {
-      left: byId('left'), right: byId('right'), code: byId('code-panel'),
+      left: byId('left'), right: byId('right'), code: byId('code-panel'), note: byId('orbit-note'),
       header: document.querySelector('header'), footer: document.querySelector('footer'),
     },
     scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],

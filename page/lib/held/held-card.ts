@@ -3,7 +3,7 @@
 import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
 import {
-  cardPosition, chooseSide, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Point, type Side,
+  cardPosition, choosePlacement, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Placement, type Point,
 } from './held-card-place.ts';
 
 export const HIDE_MS = 350;
@@ -57,7 +57,7 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
   let anchor: Anchor | null = null;
   let hideTimer: unknown = null;
   let transform = '';
-  let side: Side = 'right';
+  let placed: Placement = { side: 'right', shift: 0 };
   /** The pointer over the stage, in stage pixels; null when it is elsewhere. */
   let pointer: Point | null = null;
 
@@ -80,8 +80,8 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
     const size = { width: card.offsetWidth, height: card.offsetHeight };
     // The side is chosen where the hold begins, with the pointer on the trail, and kept while the pointer
     // travels to the card.
-    if (anchor !== previous) side = chooseSide(anchor, room, size, pointer, report);
-    const at = cardPosition(anchor, room, size, side);
+    if (anchor !== previous) placed = choosePlacement(anchor, room, size, pointer, report);
+    const at = cardPosition(anchor, room, size, placed.side, placed.shift);
     const next = `translate(${at.x}px, ${at.y}px)`;
     if (next !== transform) card.style.transform = transform = next;
   };
@@ -121,7 +121,7 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
     const s = stage.getBoundingClientRect();
     const r = card.hidden ? null : card.getBoundingClientRect();
     const box = r && { left: r.left - s.left, right: r.right - s.left, top: r.top - s.top, bottom: r.bottom - s.top };
-    const inside = box !== null && inBox(pinZone(box, side, anchor), x - s.left, y - s.top);
+    const inside = box !== null && inBox(pinZone(box, placed.side, anchor), x - s.left, y - s.top);
     if (inside && auto === null && !pinned && candidate !== null) {
       cancelHide();
       auto = candidate;
