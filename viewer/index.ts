@@ -1,5 +1,5 @@
 // The viewer: the one module the page imports, for the scene, its records and the folding of orbits.
-export { createScene, NO_WEBGL, type Scene } from './scene/scene.ts';
+export { createScene, NO_WEBGL, type InspectableScene, type Scene, type SceneDriver } from './scene/scene.ts';
 export { aliveAt } from './scene/alive.ts';
 export { STEP_MS } from './scene/motion.ts';
 export { AliveTracker } from './scene/alive-tracker.ts';

@@ -1,5 +1,5 @@
 // A deterministic, realistic-looking document of any length: the benchmark's input.
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry, ComplexityChange, MeasurementDocument, Unit } from '../../data/document/types.ts';
 import { seededRandom } from '../../viewer/scene/random.ts';
 
@@ -15,7 +15,7 @@ export function generateDocument(commitCount: number, unitCount = 100, seed = 30
     for (let i = 0; i < n && units.length < unitCount; i++) units.push({ id: `${folder}/m${i % 9}/f${units.length}.rs`, area });
   }
   const lines = new Array<number>(units.length).fill(0);
-  const specs: CommitSpec[] = [];
+  const inputs: CommitInput[] = [];
   const complexity: ComplexityChange[] = [];
   let time = Date.UTC(2023, 0, 2, 9, 0);
   for (let c = 0; c < commitCount; c++) {
@@ -35,10 +35,10 @@ export function generateDocument(commitCount: number, unitCount = 100, seed = 30
       if (units[u].area === 'core' || units[u].area === 'tests') cx[u] = removed ? null : [1 + pick(30), Math.round(rand() * 80) / 10, pick(3)];
     }
     const stamp = new Date(time).toISOString().replace('.000Z', '+00:00');
-    specs.push({ t: stamp, changes, hunks: changes.length + pick(8), cos: pick(3), tc: rand() < 0.2 ? 1 : 0 });
+    inputs.push({ t: stamp, changes, hunks: changes.length + pick(8), cos: pick(3), tc: rand() < 0.2 ? 1 : 0 });
     complexity.push(cx);
   }
-  const doc = makeDocument(units, specs, { repo: 'bench/generated' });
+  const doc = makeDocument(units, inputs, { repo: 'bench/generated' });
   doc.complexity = complexity;
   doc.complexity_as_changes = true;
   doc.correction = {

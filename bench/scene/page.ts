@@ -1,10 +1,10 @@
 // Benchmark page: the scene over a generated document, with the frame callback and cursor moves timed.
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { MeasurementDocument } from '../../data/document/types.ts';
-import { createScene, type Scene } from '../../viewer/index.ts';
+import { createScene, type InspectableScene } from '../../viewer/index.ts';
 
 export interface BenchHandle {
-  scene: Scene;
+  scene: InspectableScene;
   /** Script time of each frame callback, ms. */
   frameMs: number[];
   drawCalls: number;

@@ -1,4 +1,4 @@
-// Builds small, valid documents from a few commit specs: for tests and for the generated benchmark input.
+// Builds small, valid documents from a short description of each commit: for tests and for the generated benchmark input.
 import type { Area, ChangeEntry, Commit, MeasurementDocument, Unit } from './types.ts';
 
 export const standardAreas = (): Area[] => [
@@ -24,7 +24,7 @@ const CORRECTION = {
   rewritten_within_20: 0, commits_over_half_rewritten: 0, self_correction_lag_median: 0,
 };
 
-export interface CommitSpec {
+export interface CommitInput {
   t?: string;
   kind?: string;
   changes?: ChangeEntry[];
@@ -36,30 +36,30 @@ export interface CommitSpec {
 
 const minutesBetween = (a: string, b: string) => (Date.parse(b) - Date.parse(a)) / 60000;
 
-export function makeCommit(spec: CommitSpec, index: number, prevT: string | null): Commit {
-  const changes = spec.changes ?? [];
-  const t = spec.t ?? new Date(Date.UTC(2024, 2, 5, 10, index * 7)).toISOString().replace('.000Z', '+00:00');
+export function makeCommit(input: CommitInput, index: number, prevT: string | null): Commit {
+  const changes = input.changes ?? [];
+  const t = input.t ?? new Date(Date.UTC(2024, 2, 5, 10, index * 7)).toISOString().replace('.000Z', '+00:00');
   return {
     h: index.toString(16).padStart(7, '0'),
     t,
     s: `commit ${index + 1}`,
-    kind: spec.kind ?? 'core',
+    kind: input.kind ?? 'core',
     files: changes.length,
     add: changes.reduce((s, c) => s + c[1], 0),
     del: changes.reduce((s, c) => s + c[2], 0),
-    cos: spec.cos ?? 0,
-    hunks: spec.hunks ?? changes.length,
+    cos: input.cos ?? 0,
+    hunks: input.hunks ?? changes.length,
     young: 0,
-    tc: spec.tc ?? 0,
+    tc: input.tc ?? 0,
     msg: 0,
-    gap: spec.gap !== undefined ? spec.gap : prevT === null ? null : minutesBetween(prevT, t),
+    gap: input.gap !== undefined ? input.gap : prevT === null ? null : minutesBetween(prevT, t),
     changes,
   };
 }
 
-export function makeDocument(units: Unit[], specs: CommitSpec[], extra: Partial<MeasurementDocument> = {}): MeasurementDocument {
+export function makeDocument(units: Unit[], inputs: CommitInput[], extra: Partial<MeasurementDocument> = {}): MeasurementDocument {
   const commits: Commit[] = [];
-  specs.forEach((spec, i) => commits.push(makeCommit(spec, i, i === 0 ? null : commits[i - 1].t)));
+  inputs.forEach((input, i) => commits.push(makeCommit(input, i, i === 0 ? null : commits[i - 1].t)));
   const hours = new Array<number>(24).fill(0);
   for (const c of commits) hours[Number(c.t.slice(11, 13))] += 1;
   return {

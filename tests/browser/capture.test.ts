@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { BufferSource, Input, ALL_FORMATS } from 'mediabunny';
 import type { Page } from 'playwright-core';
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry } from '../../data/document/types.ts';
 import { openDocument, slide, smallDocument } from './panels-fixture.ts';
 import { useServedSite } from './site-server.ts';
@@ -109,8 +109,8 @@ test('the export asks first, with its length and size at the chosen speed, and n
 
 test('the export writes one frame per 1/60 s of scene time and leaves the scene where it was', async () => {
   const units = [{ id: 'src/a.rs', area: 'core' }, { id: 'docs/b.md', area: 'docs' }];
-  const specs: CommitSpec[] = Array.from({ length: 4 }, (_, n) => ({ changes: [[n % 2, 5 + n, 1, 10 + n] as ChangeEntry] }));
-  const doc = makeDocument(units, specs, { repo: 'example/tiny' });
+  const inputs: CommitInput[] = Array.from({ length: 4 }, (_, n) => ({ changes: [[n % 2, 5 + n, 1, 10 + n] as ChangeEntry] }));
+  const doc = makeDocument(units, inputs, { repo: 'example/tiny' });
   const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width: 960, height: 600, shut: true });
   await recTitle(page);
   assert.equal(await page.isHidden('#export'), false, 'chromium encodes, so the export is offered');

@@ -1,7 +1,7 @@
 // Documents and page helpers shared by the panel and playback browser tests: the generated site serves the
 // page, and a document is handed to it the way a dropped file is, through the tab's record in the local store.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry, ComplexityTriple, MeasurementDocument, Unit } from '../../data/document/types.ts';
 
 export const BIG_AREA_FILES = 160;
@@ -26,7 +26,7 @@ export function panelsDocument(): MeasurementDocument {
     lines.set(u, after);
     return [u, add, del, after];
   };
-  const specs: CommitSpec[] = [];
+  const inputs: CommitInput[] = [];
   const day = (n: number) => Math.floor(n / 25);
   for (let n = 0; n < 100; n++) {
     const t = new Date(Date.UTC(2024, 2, 5 + day(n), 9, n === 1 ? 0 : (n % 25) * 23)).toISOString().replace('.000Z', '+00:00');
@@ -36,10 +36,10 @@ export function panelsDocument(): MeasurementDocument {
     else if (n % 2 === 0) changes = [160 + (n % 5), 165 + (n % 20), n % BIG_AREA_FILES].map((u) => touch(u, 5 + n, n % 3));
     // Odd commits touch only tests and docs, whose rows come after every row of `core`.
     else changes = [165 + (n % 20), 185 + (n % 5)].map((u) => touch(u, 5 + n, n % 3));
-    specs.push({ t, changes, tc: n % 2, cos: n % 4 === 0 ? 2 : 0, gap: n === 1 ? 0 : undefined });
+    inputs.push({ t, changes, tc: n % 2, cos: n % 4 === 0 ? 2 : 0, gap: n === 1 ? 0 : undefined });
   }
-  const complexity = specs.map(() => ({ '160': [11, 4.5, 1] as ComplexityTriple, '161': [10, 3, 0] as ComplexityTriple }));
-  const doc = makeDocument(units, specs, { repo: 'example/panels', complexity });
+  const complexity = inputs.map(() => ({ '160': [11, 4.5, 1] as ComplexityTriple, '161': [10, 3, 0] as ComplexityTriple }));
+  const doc = makeDocument(units, inputs, { repo: 'example/panels', complexity });
   doc.areas = [...doc.areas, { name: 'unused', label: 'unused', color: '#999999', r: 200, jitter: 5 }];
   return doc;
 }
@@ -58,14 +58,14 @@ export function foldingDocument(): MeasurementDocument {
     { id: 'tests/a.rs', area: 'tests' }, { id: 'tests/b.rs', area: 'tests' }, { id: 'docs/guide.md', area: 'docs' },
   ];
   const add = (u: number, n: number): ChangeEntry => [u, n, 0, n];
-  const specs: CommitSpec[] = [
+  const inputs: CommitInput[] = [
     { changes: units.map((_, u) => add(u, u < 70 || u >= 200 ? 10 : u < 170 ? 100 : 40)) },
     { changes: units.slice(70, 200).map((_, i): ChangeEntry => [70 + i, 0, i < 100 ? 100 : 40, 0]) },
-    ...Array.from({ length: 8 }, (_, n): CommitSpec => ({
+    ...Array.from({ length: 8 }, (_, n): CommitInput => ({
       changes: [[n, 3, 1, 12 + n], [200 + n, 2, 0, 12 + n], [270 + (n % 2), 4, 0, 4 + n], [272, 1, 0, 1 + n]],
     })),
   ];
-  return makeDocument(units, specs, { repo: 'example/folding' });
+  return makeDocument(units, inputs, { repo: 'example/folding' });
 }
 
 /** A small document of 6 units over 30 commits on one day: no folding. */
@@ -74,11 +74,11 @@ export function smallDocument(): MeasurementDocument {
     { id: 'src/a.rs', area: 'core' }, { id: 'src/b.rs', area: 'core' }, { id: 'src/c.rs', area: 'core' },
     { id: 'tests/t.rs', area: 'tests' }, { id: 'docs/guide.md', area: 'docs' }, { id: 'tools/ci.sh', area: 'tooling' },
   ];
-  const specs: CommitSpec[] = Array.from({ length: 30 }, (_, n) => ({
+  const inputs: CommitInput[] = Array.from({ length: 30 }, (_, n) => ({
     changes: [[n % 6, 3 + n, n % 4, 20 + n] as ChangeEntry, [(n + 2) % 6, 2, 1, 10 + n] as ChangeEntry],
     tc: n % 3 === 0 ? 1 : 0,
   }));
-  return makeDocument(units, specs, { repo: 'example/small' });
+  return makeDocument(units, inputs, { repo: 'example/small' });
 }
 
 export interface OpenOptions {

@@ -1,13 +1,13 @@
 // Fixture page for the pointer browser test: one scene over a small document (or, with ?doc=many, one of
 // 130 files folded to 100 orbits), its hold reports recorded, everything on window.dw for the test.
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { ChangeEntry, Unit } from '../../data/document/types.ts';
 import { OrbitFolds } from '../../viewer/fold/orbit-folds.ts';
 import type { HoldReport } from '../../viewer/scene/types.ts';
 import { createScene } from '../../viewer/scene/scene.ts';
 
-const touch = (...units: number[]): CommitSpec => ({ changes: units.map((u): ChangeEntry => [u, 4, 1, 40 + u]) });
+const touch = (...units: number[]): CommitInput => ({ changes: units.map((u): ChangeEntry => [u, 4, 1, 40 + u]) });
 
 function smallDocument() {
   const units: Unit[] = [
@@ -20,9 +20,9 @@ function smallDocument() {
 function manyDocument() {
   const units: Unit[] = [];
   for (let i = 0; i < 130; i++) units.push({ id: `src/m${i % 5}/f${i}.rs`, area: 'core' });
-  const specs: CommitSpec[] = [];
-  for (let c = 0; c < 13; c++) specs.push(touch(...units.slice(c * 10, c * 10 + 10).map((_, j) => c * 10 + j)));
-  return makeDocument(units, specs);
+  const inputs: CommitInput[] = [];
+  for (let c = 0; c < 13; c++) inputs.push(touch(...units.slice(c * 10, c * 10 + 10).map((_, j) => c * 10 + j)));
+  return makeDocument(units, inputs);
 }
 
 const many = new URLSearchParams(location.search).get('doc') === 'many';

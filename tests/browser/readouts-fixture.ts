@@ -3,7 +3,7 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry, ComplexityTriple, MeasurementDocument, Unit } from '../../data/document/types.ts';
 
 export const COMMITS = 30;
@@ -18,15 +18,15 @@ const snap = (mean: number, over: number) =>
 
 function documentOf(repo: string, quality: Record<string, unknown>, at: (i: number) => ReturnType<typeof snap>): MeasurementDocument {
   // Every commit touches all six units, so each exists from the first commit on.
-  const specs: CommitSpec[] = Array.from({ length: COMMITS }, (_, n) => ({
+  const inputs: CommitInput[] = Array.from({ length: COMMITS }, (_, n) => ({
     t: new Date(Date.UTC(2024, 2, 5, n % 3 === 0 ? 14 : 9, n)).toISOString().replace('.000Z', '+00:00'),
     changes: UNITS.map((_, u): ChangeEntry => [u, 2 + n, n === 0 ? 0 : 1, 10 + n]),
   }));
-  return makeDocument(UNITS, specs, {
+  return makeDocument(UNITS, inputs, {
     repo,
-    complexity: specs.map((_, i) => at(i)),
+    complexity: inputs.map((_, i) => at(i)),
     quality: { files: 4, sloc: 1200, cc_median: 2, cc_p90: 7, cc_max: 14, fnlen_median: 9, depth_median: 1, file_lines_median: 120, language: 'rust', unwrap_per_kloc: null, ...quality },
-    correction: { lines_added: 1200, rewrite_rate: 0.1, median_survival_commits: 4, rewritten_within_5: 0.5, commits_over_half_rewritten: 0.05, added_by_commit: specs.map(() => 0), rewritten_by: specs.map(() => []) },
+    correction: { lines_added: 1200, rewrite_rate: 0.1, median_survival_commits: 4, rewritten_within_5: 0.5, commits_over_half_rewritten: 0.05, added_by_commit: inputs.map(() => 0), rewritten_by: inputs.map(() => []) },
     signature: {
       n: COMMITS, days: 1, hours: [...new Array(9).fill(0), 20, 0, 0, 0, 0, 10, ...new Array(9).fill(0)], gap_median: 1, gap_p90: 300, gap_under10: 0.9, gap_cv: 0.4,
       daytime: 1, hour_entropy: 0.29, weekend: 0, size_median: 100, size_p90: 200, files_median: 6, tests_with_code: 0, cosmetic: 0, cosmetic_commits: 0,

@@ -36,6 +36,21 @@ test('the history plays from the first commit at 1.4 s per commit, with two draw
   }
 });
 
+test('a restart gives the first commit its whole 1.4 s, whatever the playback before had used up', async () => {
+  const page = await openScene(h, smallDocument());
+  try {
+    await page.clock.runFor(1400 * 3 + 1300);
+    assert.equal(await page.evaluate(() => window.scene!.position()), 3);
+    await page.evaluate(() => window.scene!.restart());
+    await page.clock.runFor(200);
+    assert.equal(await k(page), 0, 'the leftover of the step before the restart does not count');
+    await page.clock.runFor(1300);
+    assert.equal(await k(page), 1);
+  } finally {
+    await close(page);
+  }
+});
+
 test('beads are drawn where marksOf says, solid in their colour or as outlines once rewritten', async () => {
   const page = await openScene(h, smallDocument(), { width: 1400, height: 1400, reducedMotion: true });
   try {

@@ -4,8 +4,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { normaliseDocument, readDocument, type NormalisedDocument } from '../../data/document/index.ts';
 import { parse5DocElement } from '../../data/document/parse5-doc-element.ts';
-import { complexityColor, createScene, type CommitReport, type HoldReport, type Scene } from '../../viewer/index.ts';
-import type { SceneCore } from '../../viewer/scene/core.ts';
+import { complexityColor, createScene, OrbitFolds, type CommitReport, type HoldReport, type InspectableScene as Scene, type SceneCore } from '../../viewer/index.ts';
 import { wireAreaFilter } from '../../page/lib/frame/area-filter.ts';
 import { fillAreas, paintRamps } from '../../page/lib/frame/colour-tab.ts';
 import { commitView, type CommitStep } from '../../page/lib/lists/commit-view.ts';
@@ -82,20 +81,22 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   byId('strip-to').textContent = dateLabel(doc.commits[doc.commits.length - 1].t);
   buildReadouts(doc, { process: byId('process'), code: byId('code') });
 
-  let scene: Scene;
-  const folds = createFolds(doc, () => scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   const steps: CommitStep[] = [];
-  const onCommit = (report: CommitReport) => {
-    const view = commitView(report, doc, folds.grouped(), scene);
-    for (const step of steps) step(report, view);
-  };
-  const onHold = (report: HoldReport | null) => held.onHold(report);
-  scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), byId('stage'), folds.current().doc, onCommit, onHold);
+  const holds: ((report: HoldReport | null) => void)[] = [];
+  const folding = new OrbitFolds(doc);
+  const scene = createScene(byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), byId('stage'), folding.folding.doc,
+    (report: CommitReport) => {
+      const view = commitView(report, doc, folds.grouped(), scene);
+      for (const step of steps) step(report, view);
+    },
+    (report) => { for (const hold of holds) hold(report); });
+  const folds = createFolds(doc, folding, scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   const held = createHeldCard({
     card: byId('held'), stage: byId('stage'), panels: { left: byId('left'), right: byId('right'), code: byId('code-panel') },
-    scene: { pin: (unit) => scene.pin(unit) }, orbit: (unit) => folds.current().orbits[unit],
+    scene, orbit: (unit) => folds.current().orbits[unit],
     hasCode: () => false, openFolder: (orbit) => folds.open(orbit), later: () => 0, cancel: () => {},
   });
+  holds.push((report) => held.onHold(report));
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);

@@ -1,7 +1,8 @@
 // Joins the pointer rules to the scene: stage input steers the scene's camera and hold, and each frame
 // draws the held unit's partner marks, resolves the hover and reports the held unit.
 import type { Renderer } from '../render/renderer.ts';
-import { areaOfUnit, isHiddenUnit, type SceneCore } from '../scene/core.ts';
+import type { SceneCore } from '../scene/core.ts';
+import { areaOfUnit, isHiddenUnit } from '../scene/tables.ts';
 import { reportHeld } from '../scene/held.ts';
 import type { TrailHit } from './hit-test.ts';
 import { resolveHover, type HoverWorld } from './hover.ts';

@@ -1,11 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry } from '../../data/document/types.ts';
 import { aliveAt } from './alive.ts';
 
-const commitsOf = (specs: CommitSpec[]) => makeDocument([], specs).commits;
-const c = (...changes: ChangeEntry[]): CommitSpec => ({ changes });
+const commitsOf = (inputs: CommitInput[]) => makeDocument([], inputs).commits;
+const c = (...changes: ChangeEntry[]): CommitInput => ({ changes });
 const close = (a: number, b: number, what: string) => assert.ok(Math.abs(a - b) < 1e-12, `${what}: ${a} vs ${b}`);
 
 test('rework is the decay-weighted mean of the last six deletion shares', () => {
@@ -48,9 +48,9 @@ test('alive units: line counts, death, revival with fresh rework, order', () => 
 });
 
 test('ripple from the latest touching commit, rate over the last 20 commits', () => {
-  const specs: CommitSpec[] = [{ changes: [[0, 1, 0, 1]], hunks: 3 }, { changes: [[0, 1, 0, 2], [1, 1, 0, 1]], hunks: 12 }];
-  for (let i = 0; i < 22; i++) specs.push(c([1, 1, 0, 2 + i]));
-  const commits = commitsOf(specs);
+  const inputs: CommitInput[] = [{ changes: [[0, 1, 0, 1]], hunks: 3 }, { changes: [[0, 1, 0, 2], [1, 1, 0, 1]], hunks: 12 }];
+  for (let i = 0; i < 22; i++) inputs.push(c([1, 1, 0, 2 + i]));
+  const commits = commitsOf(inputs);
   const cases: [k: number, unit: number, rip: number, rate: number][] = [
     [1, 0, 0.5, 1 / 20],          // 3 hunks in 1 file
     [2, 0, 1, 2 / 20],            // 12 hunks over 2 files: 6 per file, clamped

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { CommitSpec } from '../../data/document/make-document.ts';
+import type { CommitInput } from '../../data/document/make-document.ts';
 import { moveCursor } from './cursor.ts';
 import { newOrbitState } from './orbit.ts';
 import { advanceOrbits, advancePlayback } from './motion.ts';
@@ -9,7 +9,7 @@ import { coreOver, units } from './test-support.ts';
 import { makeDocument } from '../../data/document/make-document.ts';
 import { normaliseDocument } from '../../data/document/normalise.ts';
 
-const history: CommitSpec[] = [
+const history: CommitInput[] = [
   { changes: [[0, 10, 0, 10], [1, 30, 0, 30]] },
   { changes: [[0, 0, 10, 0]] },          // a.rs gone
   { changes: [[2, 5, 0, 5]], kind: 'tests' },

@@ -1,7 +1,8 @@
 // Moving the commit cursor: the alive map, OrbitState births, deaths and revivals, and pulses.
 import { complexityAt } from '../../data/document/complexity.ts';
 import { rewrittenShares } from '../../data/document/rewritten.ts';
-import { areaOfUnit, type SceneCore } from './core.ts';
+import type { SceneCore } from './core.ts';
+import { areaOfUnit } from './tables.ts';
 import { newOrbitState } from './orbit.ts';
 
 export function moveCursor(core: SceneCore, target: number, now: number): void {

@@ -7,13 +7,13 @@ import { commitHeight, HELIX_RADIUS, helixFit } from './geometry.ts';
 import { coreOver, units } from './test-support.ts';
 
 // 1,200 commits a day apart, seen zoomed in three times: a helix far taller than an 800 × 600 stage.
-const specs = Array.from({ length: 1200 }, (_, n) => ({
+const inputs = Array.from({ length: 1200 }, (_, n) => ({
   t: new Date(Date.UTC(2024, 0, 1) + n * 86_400_000).toISOString().replace('.000Z', '+00:00'),
   changes: [[n % 3, 5, 0, 5 + n] as [number, number, number, number]],
 }));
 
 function setUp(reducedMotion: boolean) {
-  const { core } = coreOver(units('a.rs', 'b.rs', 'c.rs'), specs, reducedMotion);
+  const { core } = coreOver(units('a.rs', 'b.rs', 'c.rs'), inputs, reducedMotion);
   moveCursor(core, 1000, 0);
   core.state.playing = true;
   core.camera.dist = 3;

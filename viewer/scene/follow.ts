@@ -70,7 +70,7 @@ function centreFor(core: FollowScene, share: number): number {
   return hi;
 }
 
-/** Frame step after the view values: moves the view's centre up or down the axis and remembers the camera. */
+/** Each frame, after the view values: moves the view's centre up or down the axis and remembers the camera. */
 export function followNewest(core: FollowScene, dt: number): void {
   const { follow, camera, view } = core;
   const previous = view.cy;

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import { hourAngle, hourWidth } from './backdrop.ts';
 import { defaultPitch, depthAlpha, labelSize, newCamera, newView, project, updateView } from './camera.ts';
 import { fadeOf, newOrbitState, orbitPoint, orbitPoints } from './orbit.ts';
@@ -62,7 +62,7 @@ test('orbit path: wave by rework, ripple by scatter, scaled by the fade', () => 
   near(at(Math.PI / 2, 1).z, 100, 'z = ρ sin θ');
 });
 
-const timed = (...stamps: string[]): CommitSpec[] => stamps.map((t) => ({ t }));
+const timed = (...stamps: string[]): CommitInput[] => stamps.map((t) => ({ t }));
 
 test('time axis and axisTime run log2 in minutes', () => {
   const gaps = makeDocument([], [{ gap: null }, { gap: 7 }, { gap: -67 }, { gap: null }, { gap: 15 }]).commits;

@@ -1,5 +1,6 @@
 // Reporting the held unit to the page through onHold.
-import { areaOfUnit, type SceneCore } from './core.ts';
+import type { SceneCore } from './core.ts';
+import { areaOfUnit } from './tables.ts';
 import type { HoldReport, Partner } from './types.ts';
 import { cxOf } from './cursor.ts';
 import { sharedIds } from './orbit-key.ts';

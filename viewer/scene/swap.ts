@@ -1,5 +1,7 @@
 // Swapping in a re-folded document: orbits keep their state by area and id, new ones come out of their old folder.
-import { applyDocument, type SceneCore } from './core.ts';
+import type { SceneCore } from './core.ts';
+import { clearDrawn } from './drawn.ts';
+import { applyDocument } from './tables.ts';
 import type { SceneDocument } from './types.ts';
 import { moveCursor } from './cursor.ts';
 import type { OrbitState } from './orbit.ts';
@@ -32,9 +34,7 @@ export function swapDocument(
     const kept = byKey.get(orbitKey(unit));
     if (kept) core.orbits.set(u, kept);
   });
-  core.samples.clear();
-  core.heads.clear();
-  core.projectedHeads.clear();
+  clearDrawn(core);
   core.held = null;
   core.pinned = null;
   core.state.hover = null;

@@ -1,5 +1,5 @@
 // A scene core over a small document, with its callbacks recorded: for the state tests.
-import { makeDocument, type CommitSpec } from '../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import { normaliseDocument } from '../../data/document/normalise.ts';
 import type { Unit } from '../../data/document/types.ts';
 import { createCore, type SceneCore } from './core.ts';
@@ -12,10 +12,10 @@ export interface Recorded {
   holds: (HoldReport | null)[];
 }
 
-export function coreOver(units: Unit[], specs: CommitSpec[], reducedMotion = false): Recorded {
+export function coreOver(units: Unit[], inputs: CommitInput[], reducedMotion = false): Recorded {
   const commits: CommitReport[] = [];
   const holds: (HoldReport | null)[] = [];
-  const doc = normaliseDocument(makeDocument(units, specs));
+  const doc = normaliseDocument(makeDocument(units, inputs));
   const theme = { ink: DEFAULT_INK, gold: DEFAULT_GOLD, font: DEFAULT_FONT };
   const core = createCore(doc, theme, reducedMotion, (r) => commits.push(r), (r) => holds.push(r));
   return { core, commits, holds };

@@ -82,3 +82,17 @@ export function dayTicks(commits: readonly Commit[], times: Float64Array, axis: 
   }
   return ticks;
 }
+
+/** The time axis of a document: where each commit stands, its day ticks and the hours of its signature. */
+export interface TimelineTables {
+  axis: Float64Array;
+  times: Float64Array;
+  ticks: DayTick[];
+  hours: number[];
+}
+
+export function timelineOf(doc: { commits: readonly Commit[]; signature?: { hours?: number[] } }): TimelineTables {
+  const axis = axisOf(doc.commits);
+  const times = timesOf(doc.commits);
+  return { axis, times, ticks: dayTicks(doc.commits, times, axis), hours: doc.signature?.hours ?? [] };
+}

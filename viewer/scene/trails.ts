@@ -2,7 +2,8 @@
 import type { Renderer } from '../render/renderer.ts';
 import { depthAlpha, project, type Projected } from './camera.ts';
 import { complexityColor, complexityLevel, HOT } from './colour.ts';
-import { areaOfUnit, isHiddenUnit, type SceneCore } from './core.ts';
+import type { SceneCore } from './core.ts';
+import { areaOfUnit, isHiddenUnit } from './tables.ts';
 import { cxOf } from './cursor.ts';
 import { focusFactor } from './focus.ts';
 import { pushMark } from './marks.ts';

@@ -2,7 +2,7 @@
 import type { NormalisedDocument } from '../../../data/document/index.ts';
 import { createComposer } from './compose.ts';
 import { clockLabel, savedText, type SavedVideo } from './containers.ts';
-import { codecsFormat } from './codecs-writer.ts';
+import { codecsFormat, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { createExportAsk } from './export-ask.ts';
 import { exportHistory, type ExportRun } from './export-history.ts';
@@ -18,7 +18,6 @@ export interface CaptureParts {
   rec: HTMLButtonElement;
   reclabel: HTMLElement;
   exp: HTMLButtonElement;
-  commitN: HTMLElement;
   statusline: HTMLElement;
   sources: readonly HTMLCanvasElement[];
 }
@@ -27,6 +26,8 @@ export interface CaptureContext {
   doc: NormalisedDocument;
   slug: string;
   scene: ExportRun['scene'];
+  /** The playback speed the page's control is set to: an export offers it first. */
+  speed: () => number;
   ramp: RampColours;
   /** Writes the status line for the position again once a notice is over. */
   restoreStatus: () => void;
@@ -65,7 +66,6 @@ export function legendFacts(doc: NormalisedDocument, k: number): LegendFacts {
 }
 
 export async function wireCapture(parts: CaptureParts, context: CaptureContext, win: Window = window): Promise<void> {
-  const page = win.document;
   // The media recorder's check comes first: it starts the webview's media framework on the page's own thread,
   // which the encoder's first use on a worker thread must not be the one to do.
   const recorders: Recorders = { media: mediaContainer(), codecs: null };
@@ -77,16 +77,39 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
   } else {
     parts.rec.title = recordTip(ext);
   }
-  // The theme's colours are read when a take starts, so a take keeps one look.
-  const overlay = () => {
-    const colours = readLegendColours(win.getComputedStyle(page.documentElement));
-    return (ctx: CanvasRenderingContext2D, w: number, h: number) => {
-      const k = Number(parts.commitN.textContent) || 0;
+  const wiring: CaptureWiring = {
+    parts, context, win, overlay: legendOverlay(win, context), saved: savedNotice(win, parts, context), exporting: false,
+  };
+  wireRecord(wiring, recorders);
+  if (recorders.codecs !== null) wireExport(wiring, recorders.codecs, ext !== null);
+}
+
+/** What the Record and Export buttons share: the legend, the saved notice and whether an export runs. */
+interface CaptureWiring {
+  parts: CaptureParts;
+  context: CaptureContext;
+  win: Window;
+  overlay: () => (ctx: CanvasRenderingContext2D, w: number, h: number) => void;
+  saved: (video: SavedVideo | null) => void;
+  exporting: boolean;
+}
+
+/** The legend over each frame, for the commit the scene stands at; the theme's colours are read when a take
+ * starts, so a take keeps one look. */
+function legendOverlay(win: Window, context: CaptureContext): CaptureWiring['overlay'] {
+  return () => {
+    const colours = readLegendColours(win.getComputedStyle(win.document.documentElement));
+    return (ctx, w, h) => {
       const measure = (text: string, font: string) => { ctx.font = font; return ctx.measureText(text).width; };
-      paintLegend(ctx, legendLayout(legendFacts(context.doc, k), w, h, colours, measure), colours, context.ramp);
+      const facts = legendFacts(context.doc, context.scene.position());
+      paintLegend(ctx, legendLayout(facts, w, h, colours, measure), colours, context.ramp);
     };
   };
-  // In the desktop program the shell saves the download and names the file it wrote, which may carry " (1)".
+}
+
+/** Shows where a video went. In the desktop program the shell saves the download and names the file it wrote,
+ * which may carry " (1)". */
+function savedNotice(win: Window, parts: CaptureParts, context: CaptureContext): CaptureWiring['saved'] {
   let last: SavedVideo | null = null;
   const saved = (video: SavedVideo | null) => {
     last = video;
@@ -96,24 +119,26 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
     const path = (event as CustomEvent<unknown>).detail;
     if (last && typeof path === 'string') saved({ ...last, name: path });
   });
+  return saved;
+}
 
+function wireRecord(wiring: CaptureWiring, recorders: Recorders): void {
+  const { parts, context } = wiring;
   let recording: Recording | null = null;
-  let exporting = false;
-  let cancelled = false;
   parts.rec.addEventListener('click', () => {
     if (recording) {
       recording.stop();
       recording = null;
       return;
     }
-    recording = startRecording(page, recorders, {
-      sources: parts.sources, base: `driftwork-${context.slug}`, overlay: overlay(),
+    recording = startRecording(wiring.win.document, recorders, {
+      sources: parts.sources, base: `driftwork-${context.slug}`, overlay: wiring.overlay(),
       clock: (on, seconds) => {
         parts.rec.classList.toggle('on', on);
         parts.reclabel.textContent = on ? clockLabel(seconds) : 'Record';
-        parts.exp.disabled = on || exporting;
+        parts.exp.disabled = on || wiring.exporting;
       },
-      done: saved,
+      done: wiring.saved,
     });
     if (recording) {
       parts.reclabel.textContent = clockLabel(0);
@@ -121,28 +146,32 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
       parts.exp.disabled = true;
     }
   });
+}
 
-  const format = recorders.codecs;
-  if (format === null) return;
+/** canRecord: whether Record is enabled again once an export is over. */
+function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: boolean): void {
+  const { parts, context } = wiring;
+  let cancelled = false;
   parts.exp.hidden = false;
   parts.exp.title = exportTip(format.ext);
+  const page = wiring.win.document;
   const footer = parts.exp.closest('footer') ?? page.body;
   const ask = createExportAsk(page, footer);
   parts.exp.addEventListener('click', () => {
-    if (exporting) {
+    if (wiring.exporting) {
       cancelled = true;
       return;
     }
     if (ask.open) ask.close();
-    else ask.show(context.doc.commits.length, context.scene.core.state.speed, runExport);
+    else ask.show(context.doc.commits.length, context.speed(), runExport);
   });
   const runExport = (speed: number) => {
-    exporting = true;
+    wiring.exporting = true;
     cancelled = false;
     footer.classList.add('exporting');
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
-    const composer = createComposer(page, parts.sources, overlay(), true);
+    const composer = createComposer(page, parts.sources, wiring.overlay(), true);
     const name = `driftwork-${context.slug}.${format.ext}`;
     // The time per phase stays readable from outside, as `driftwork` is: the export benchmark reads it.
     const spent = { scene: 0, compose: 0, encode: 0 };
@@ -156,15 +185,15 @@ export async function wireCapture(parts: CaptureParts, context: CaptureContext, 
         return;
       }
       downloadFile(page, done.file, name);
-      saved({ name, type: done.file.type, size: done.file.size, seconds: done.seconds });
+      wiring.saved({ name, type: done.file.type, size: done.file.size, seconds: done.seconds });
     }, (error: unknown) => {
       notice(parts, context, `The export stopped: ${error instanceof Error ? error.message : String(error)}`, SHOUT_MS);
     }).finally(() => {
       composer.remove();
-      exporting = false;
+      wiring.exporting = false;
       footer.classList.remove('exporting');
       parts.exp.textContent = 'Export';
-      parts.rec.disabled = ext === null;
+      parts.rec.disabled = !canRecord;
     });
   };
 }

@@ -10,7 +10,7 @@ export const END_HOLD_FRAMES = FRAME_RATE;
 const YIELD_EVERY = 10;
 
 export interface ExportRun {
-  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'core' | 'reset' | 'setSpeed'>;
+  scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'position'>;
   /** Playback speed of the export, as the speed control's factor. */
   speed: number;
   composer: Composer;
@@ -30,17 +30,11 @@ export interface Exported {
 /** Plays the whole history from its start into a file; null when cancelled. The scene is left as it was. */
 export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   const { scene, composer } = run;
-  const { core } = scene;
-  const before = {
-    k: core.state.k, playing: scene.playing(), speed: core.state.speed, camera: { ...core.camera }, follow: { ...core.follow },
-  };
-  scene.reset();
-  scene.setSpeed(run.speed);
+  const before = { k: scene.position(), playing: scene.playing() };
+  // Restarting also zeroes the step clock, so the first commit gets its whole time. From the drive on, the
+  // page's controls cannot move the scene: the driver alone does.
   scene.restart();
-  // The first commit gets its whole time, whatever was left over from the playback before.
-  core.state.acc = 0;
-  // From here on the page's controls cannot move the scene: the driver alone does.
-  const driver = scene.drive();
+  const driver = scene.drive(run.speed);
   let writer: Awaited<ReturnType<typeof openWriter>> | null = null;
   let finished = false;
   try {
@@ -59,9 +53,9 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
         run.spent.compose += t2 - t1;
         run.spent.encode += performance.now() - t2;
       }
-      if (scene.core.state.k >= scene.N) held += 1;
+      if (scene.position() >= scene.N) held += 1;
       if (frame % YIELD_EVERY === 0) {
-        run.progress(scene.core.state.k, scene.N);
+        run.progress(scene.position(), scene.N);
         await new Promise((resolve) => setTimeout(resolve, 0));
       }
     }
@@ -71,9 +65,6 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   } finally {
     if (!finished) await writer?.cancel().catch(() => undefined);
     driver.release();
-    Object.assign(core.camera, before.camera);
-    Object.assign(core.follow, before.follow);
-    scene.setSpeed(before.speed);
     scene.setK(before.k);
     if (scene.playing() !== before.playing) scene.toggle();
   }

@@ -16,23 +16,17 @@ type Step = 'close' | 'view' | 'auto' | 'own' | null | [orbit: number, pinned: b
 function run(steps: Step[]): string[] {
   const shown: string[] = [];
   const close = new EventTarget() as HTMLElement;
-  let held: number | null = null;
   let auto = false;
   const follower = followHolds({
     panel: { show: (unit, p) => shown.push(`show ${unit} at ${p}`), at: () => {}, hide: () => shown.push('hide') },
-    close, orbit: (o) => ORBITS[o], autoPinned: () => auto, held: () => held, position: () => 4,
+    close, orbit: (o) => ORBITS[o], position: () => 4,
   });
   for (const step of steps) {
     if (step === 'close') close.dispatchEvent(new Event('click'));
     else if (step === 'view') follower.clearDismissed();
     else if (step === 'auto' || step === 'own') auto = step === 'auto';
-    else if (step === null) {
-      held = null;
-      follower.onHold(null);
-    } else {
-      held = step[0];
-      follower.onHold({ unit: step[0], pinned: step[1] } as HoldReport);
-    }
+    else if (step === null) follower.onHold(null, auto);
+    else follower.onHold({ unit: step[0], pinned: step[1] } as HoldReport, auto);
   }
   return shown;
 }

@@ -6,16 +6,13 @@ export interface FollowDeps {
   panel: CodePanel;
   close: HTMLElement;
   orbit: (unit: number) => Orbit | undefined;
-  /** Whether the held card pinned the orbit by itself, so the pointer can reach it. */
-  autoPinned: () => boolean;
-  /** The orbit held at this moment, or null. */
-  held: () => number | null;
   position: () => number;
 }
 
 export interface HoldFollower {
-  /** The code panel's part of every hold report. */
-  onHold(report: HoldReport | null): void;
+  /** The code panel's part of every hold report; autoPinned: the held card pinned the orbit by itself, so
+   * the pointer can reach the card. */
+  onHold(report: HoldReport | null, autoPinned: boolean): void;
   /** The held card's "View code": the orbit's closed panel may open again. */
   clearDismissed(): void;
 }
@@ -24,18 +21,21 @@ export function followHolds(deps: FollowDeps): HoldFollower {
   const { panel } = deps;
   /** The orbit whose panel the user closed; it stays closed until the orbit is unpinned or another is pinned. */
   let dismissed: number | null = null;
+  /** The orbit held at this moment, or null. */
+  let held: number | null = null;
   deps.close.addEventListener('click', () => {
-    dismissed = deps.held();
+    dismissed = held;
     panel.hide();
   });
-  const fileOf = (report: HoldReport): number | null => {
-    if (!report.pinned || deps.autoPinned()) return null;
+  const fileOf = (report: HoldReport, autoPinned: boolean): number | null => {
+    if (!report.pinned || autoPinned) return null;
     const orbit = deps.orbit(report.unit);
     return orbit && orbit.folder === null ? orbit.files[0] ?? null : null;
   };
   return {
-    onHold(report) {
-      const file = report ? fileOf(report) : null;
+    onHold(report, autoPinned) {
+      held = report?.unit ?? null;
+      const file = report ? fileOf(report, autoPinned) : null;
       if (report === null || file === null) {
         dismissed = null;
         panel.hide();

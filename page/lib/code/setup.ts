@@ -9,7 +9,7 @@ export interface CodeWiring {
   hasCode(): boolean;
   /** A new position of the cursor. */
   at(position: number): void;
-  onHold(report: HoldReport | null): void;
+  onHold(report: HoldReport | null, autoPinned: boolean): void;
   clearDismissed(): void;
 }
 
@@ -18,7 +18,6 @@ export interface CodeSetup {
   page: PageFacts;
   commits: readonly { h: string }[];
   orbit: (unit: number) => Orbit | undefined;
-  held: () => { autoPinned(): boolean; held(): number | null };
   position: () => number;
 }
 
@@ -29,8 +28,7 @@ export function setupCode(s: CodeSetup): CodeWiring {
   if (loader === null) return NO_CODE_SOURCE;
   const panel = createCodePanel({ panel: s.panel, files: codeCache(loader), hashOf: (k) => s.commits[k]?.h });
   const follower = followHolds({
-    panel, close: s.panel.querySelector<HTMLElement>('.cp-x')!, orbit: s.orbit,
-    autoPinned: () => s.held().autoPinned(), held: () => s.held().held(), position: s.position,
+    panel, close: s.panel.querySelector<HTMLElement>('.cp-x')!, orbit: s.orbit, position: s.position,
   });
   return { hasCode: () => true, at: (p) => panel.at(p), onHold: follower.onHold, clearDismissed: follower.clearDismissed };
 }

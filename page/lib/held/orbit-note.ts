@@ -1,5 +1,5 @@
 // Folder orbits: the note that says how many files they stand for, opening a folder, and folding back.
-import { OrbitFolds, type FoldableDocument, type Folding, type Orbit } from '../../../viewer/index.ts';
+import type { FoldableDocument, Folding, Orbit, OrbitFolds } from '../../../viewer/index.ts';
 import { countLabel } from '../labels.ts';
 
 /** "c/" from "a/b/c/"; any other id is remembered whole. */
@@ -25,10 +25,10 @@ export interface Folds<D extends FoldableDocument> {
   foldBack(): void;
 }
 
+/** Wires the note over folds, the folding the scene was created with; doc is the unfolded document. */
 export function createFolds<D extends FoldableDocument>(
-  doc: D, scene: () => OrbitScene<NoInfer<D>>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
+  doc: D, folds: OrbitFolds<D>, scene: OrbitScene<NoInfer<D>>, note: { box: HTMLElement; text: HTMLElement; fold: HTMLElement },
 ): Folds<D> {
-  const folds = new OrbitFolds(doc);
   let shown = folds.folding.doc;
   let name: string | null = null;
   // The scene reports the cursor while it swaps, before the new folding is current: the lists must already
@@ -36,7 +36,7 @@ export function createFolds<D extends FoldableDocument>(
   const target: OrbitScene<D> = {
     setOrbits(next, mapper) {
       shown = next;
-      scene().setOrbits(next, mapper);
+      scene.setOrbits(next, mapper);
     },
   };
   const update = () => {

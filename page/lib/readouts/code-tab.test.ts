@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeDocument, type CommitSpec } from '../../../data/document/make-document.ts';
+import { makeDocument, type CommitInput } from '../../../data/document/make-document.ts';
 import type { ComplexityTriple, MeasurementDocument } from '../../../data/document/types.ts';
 import { codeBlocks } from './code-tab.ts';
 import { parseControls, type Controls } from './controls.ts';
@@ -29,10 +29,10 @@ const GROUP = { commits: 3, lines_added: 944, survival_pooled: 0.674, median_sur
 
 /** Ten commits: the mean goes from 1.9 (first fifth) to 3.6 (last fifth), and 5 of 11 units end over the limit. */
 function documentOf(over: Partial<MeasurementDocument> = {}, commits = 10): MeasurementDocument {
-  const specs: CommitSpec[] = Array.from({ length: commits }, () => ({ changes: [] }));
+  const inputs: CommitInput[] = Array.from({ length: commits }, () => ({ changes: [] }));
   const fifth = Math.max(1, Math.round(commits / 5));
-  const complexity = specs.map((_, i) => (i < fifth ? snap(11, 1.9) : i >= commits - fifth ? snap(11, 3.6, 5) : snap(11, 2.5, 1)));
-  return makeDocument([], specs, {
+  const complexity = inputs.map((_, i) => (i < fifth ? snap(11, 1.9) : i >= commits - fifth ? snap(11, 3.6, 5) : snap(11, 2.5, 1)));
+  return makeDocument([], inputs, {
     complexity, quality: { ...QUALITY },
     signature: { n: commits, hours: new Array(24).fill(0), dormant_share: 0.7, touch_rate_median: 0.05, young_churn: 0.21 },
     correction: { lines_added: 9573, rewrite_rate: 0.202, median_survival_commits: 31, rewritten_within_5: 0.2, commits_over_half_rewritten: 0.189 },

@@ -6,12 +6,12 @@ import { elapsedLabel, recentOf, sofarOf } from './now-card.ts';
 
 const units = [{ id: 'src/a.rs', area: 'core' }, { id: 't/a.rs', area: 'tests' }, { id: 'README', area: 'docs' }, { id: 'x', area: 'elsewhere' }];
 // 25 commits: odd ones touch core and tests, every fifth is whitespace-only docs, the 7th changes no line at all.
-const specs = Array.from({ length: 25 }, (_, i) => {
+const inputs = Array.from({ length: 25 }, (_, i) => {
   if (i === 6) return { changes: [] };
   if (i % 5 === 4) return { changes: [[2, 2, 2, 10 + i] as [number, number, number, number]], cos: 4 };
   return { changes: [[0, 10, i, 100 + i], [1, 3, 1, 20 + i], [3, 5, 0, 5 + i]] as [number, number, number, number][], tc: i % 2 };
 });
-const doc = makeDocument(units, specs);
+const doc = makeDocument(units, inputs);
 const at = (k: number) => ({ k, alive: aliveAt(doc.commits, k) });
 const rows = (k: number) => Object.fromEntries(recentOf(at(k), doc).rows.map((r) => [r.label, r.value]));
 

@@ -4,7 +4,7 @@ import { makeDocument } from '../../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
 import { commitAt, keyTarget, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 
-const doc = (specs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], specs).commits;
+const doc = (inputs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], inputs).commits;
 
 test('bar heights follow the lines changed on a log scale, never below 8 %', () => {
   assert.deepEqual(barHeights(doc([{ changes: [[0, 255, 0, 255]] }, { changes: [[0, 0, 15, 240]] }, { changes: [] }])), [100, 50, 8]);

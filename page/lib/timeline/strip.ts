@@ -42,6 +42,25 @@ const ROW = 58;
 const HEIGHT = LANE + ROW;
 const OPACITY = { ahead: 0.18, done: 0.85, now: 1 };
 
+/** The strip's canvas, what it draws from, and what changes as it is used. */
+interface StripDrawing {
+  wrap: HTMLElement;
+  canvas: HTMLCanvasElement;
+  ctx: CanvasRenderingContext2D | null;
+  commits: readonly Commit[];
+  heights: number[];
+  fills: string[];
+  ticks: { i: number }[];
+  layout: StripLayout;
+  tickX: number[];
+  ink: string;
+  muted: string;
+  /** Commits done: the cursor. */
+  c: number;
+  /** The column under the pointer, or −1. */
+  hover: number;
+}
+
 export function buildStrip(
   doc: Document, commits: readonly Commit[], colour: (c: Commit) => Rgb, onBar: (k: number) => void,
 ): Strip {
@@ -55,69 +74,91 @@ export function buildStrip(
   canvas.setAttribute('aria-label', 'Commits over the whole window; click or use the arrow keys to move');
   canvas.setAttribute('aria-valuemin', commits.length > 0 ? '1' : '0');
   canvas.setAttribute('aria-valuemax', String(commits.length));
-  const ctx = canvas.getContext('2d');
-  const n = commits.length;
-  const heights = barHeights(commits);
-  const fills = commits.map((c) => `rgb(${colour(c).join(', ')})`);
-  const ticks = dayTicks(commits);
-  let layout: StripLayout = layoutStrip(heights, 0);
-  let tickX: number[] = [];
-  let ink = '';
-  let muted = '';
-  let c = 0;
-  let hover = -1;
-  let dragging = false;
   canvas.dataset.k = '0';
-  const announce = () => {
-    canvas.setAttribute('aria-valuenow', String(c));
-    canvas.setAttribute('aria-valuetext', positionText(commits, c));
+  announce(canvas, commits, 0);
+  const heights = barHeights(commits);
+  const strip: StripDrawing = {
+    wrap, canvas, ctx: canvas.getContext('2d'), commits, heights,
+    fills: commits.map((c) => `rgb(${colour(c).join(', ')})`), ticks: dayTicks(commits),
+    layout: layoutStrip(heights, 0), tickX: [], ink: '', muted: '', c: 0, hover: -1,
   };
-  announce();
-
-  const readInk = () => {
-    const style = getComputedStyle(wrap);
-    ink = style.getPropertyValue('--ink').trim() || '#000';
-    muted = style.getPropertyValue('--muted').trim() || '#888';
+  new ResizeObserver((entries) => resize(strip, entries[entries.length - 1].contentRect.width)).observe(canvas);
+  wirePointer(strip, onBar);
+  return {
+    el: wrap,
+    setK(k) {
+      if (k === strip.c) return;
+      strip.c = k;
+      canvas.dataset.k = String(k);
+      announce(canvas, commits, k);
+      draw(strip);
+    },
+    refreshTheme() {
+      readInk(strip);
+      draw(strip);
+    },
   };
+}
 
-  const draw = () => {
-    if (!ctx || layout.width === 0) return;
-    if (ink === '') readInk();
-    const ratio = canvas.width / layout.width;
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.clearRect(0, 0, layout.width, HEIGHT);
-    ctx.fillStyle = muted;
-    for (const x of tickX) ctx.fillRect(x, 2, 1, 7);
-    const now = c > 0 ? layout.columnOf[c - 1] : -1;
-    layout.columns.forEach((col, j) => {
-      const h = (heights[col.lead] / 100) * ROW;
-      ctx.globalAlpha = j === now || j === hover ? OPACITY.now : col.first < c ? OPACITY.done : OPACITY.ahead;
-      ctx.fillStyle = fills[col.lead];
-      ctx.fillRect(col.x, HEIGHT - h, col.w, h);
-    });
-    ctx.globalAlpha = 1;
-    if (now >= 0) {
-      const col = layout.columns[now];
-      const h = (heights[col.lead] / 100) * ROW;
-      ctx.strokeStyle = ink;
-      ctx.lineWidth = 1;
-      ctx.strokeRect(col.x - 1.5, HEIGHT - h - 1.5, col.w + 3, h + 3);
-    }
-    canvas.dataset.mode = layout.bars ? 'bars' : 'columns';
+function announce(canvas: HTMLCanvasElement, commits: readonly Commit[], k: number): void {
+  canvas.setAttribute('aria-valuenow', String(k));
+  canvas.setAttribute('aria-valuetext', positionText(commits, k));
+}
+
+function readInk(strip: StripDrawing): void {
+  const style = getComputedStyle(strip.wrap);
+  strip.ink = style.getPropertyValue('--ink').trim() || '#000';
+  strip.muted = style.getPropertyValue('--muted').trim() || '#888';
+}
+
+function draw(strip: StripDrawing): void {
+  const { ctx, layout, heights, c } = strip;
+  if (!ctx || layout.width === 0) return;
+  if (strip.ink === '') readInk(strip);
+  const ratio = strip.canvas.width / layout.width;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, layout.width, HEIGHT);
+  ctx.fillStyle = strip.muted;
+  for (const x of strip.tickX) ctx.fillRect(x, 2, 1, 7);
+  const now = c > 0 ? layout.columnOf[c - 1] : -1;
+  layout.columns.forEach((col, j) => {
+    const h = (heights[col.lead] / 100) * ROW;
+    ctx.globalAlpha = j === now || j === strip.hover ? OPACITY.now : col.first < c ? OPACITY.done : OPACITY.ahead;
+    ctx.fillStyle = strip.fills[col.lead];
+    ctx.fillRect(col.x, HEIGHT - h, col.w, h);
+  });
+  ctx.globalAlpha = 1;
+  if (now >= 0) {
+    const col = layout.columns[now];
+    const h = (heights[col.lead] / 100) * ROW;
+    ctx.strokeStyle = strip.ink;
+    ctx.lineWidth = 1;
+    ctx.strokeRect(col.x - 1.5, HEIGHT - h - 1.5, col.w + 3, h + 3);
+  }
+  strip.canvas.dataset.mode = layout.bars ? 'bars' : 'columns';
+}
+
+function resize(strip: StripDrawing, width: number): void {
+  const ratio = globalThis.devicePixelRatio || 1;
+  strip.canvas.width = Math.round(width * ratio);
+  strip.canvas.height = Math.round(HEIGHT * ratio);
+  const layout = (strip.layout = layoutStrip(strip.heights, width));
+  strip.tickX = tickPositions(layout, strip.ticks);
+  draw(strip);
+}
+
+/** A press or drag jumps to the commit under the pointer; hovering lights its column and names it. */
+function wirePointer(strip: StripDrawing, onBar: (k: number) => void): void {
+  const { canvas, commits } = strip;
+  const n = commits.length;
+  let dragging = false;
+  const commitUnder = (e: PointerEvent) => commitAt(e.clientX - canvas.getBoundingClientRect().left, strip.layout.width, n);
+  const jump = (i: number) => { if (i + 1 !== strip.c) onBar(i + 1); };
+  const hover = (column: number) => {
+    if (column === strip.hover) return;
+    strip.hover = column;
+    draw(strip);
   };
-
-  const resize = (width: number) => {
-    const ratio = globalThis.devicePixelRatio || 1;
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(HEIGHT * ratio);
-    layout = layoutStrip(heights, width);
-    tickX = tickPositions(layout, ticks);
-    draw();
-  };
-  new ResizeObserver((entries) => resize(entries[entries.length - 1].contentRect.width)).observe(canvas);
-
-  const commitUnder = (e: PointerEvent) => commitAt(e.clientX - canvas.getBoundingClientRect().left, layout.width, n);
-  const jump = (i: number) => { if (i + 1 !== c) onBar(i + 1); };
   canvas.addEventListener('pointerdown', (e) => {
     if (e.button !== 0 || n === 0) return;
     dragging = true;
@@ -129,12 +170,11 @@ export function buildStrip(
     const i = commitUnder(e);
     canvas.title = barTitle(commits[i], i);
     if (dragging) jump(i);
-    const column = layout.columnOf[i];
-    if (column !== hover) { hover = column; draw(); }
+    hover(strip.layout.columnOf[i]);
   });
   canvas.addEventListener('keydown', (e) => {
     if (e.altKey || e.ctrlKey || e.metaKey) return;
-    const k = keyTarget(e.key, c, n);
+    const k = keyTarget(e.key, strip.c, n);
     if (k === null) return;
     // The page's own arrow keys would step a second time.
     e.preventDefault();
@@ -144,20 +184,5 @@ export function buildStrip(
   const release = () => { dragging = false; };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
-  canvas.addEventListener('pointerleave', () => { if (hover !== -1) { hover = -1; draw(); } });
-
-  return {
-    el: wrap,
-    setK(k) {
-      if (k === c) return;
-      c = k;
-      canvas.dataset.k = String(c);
-      announce();
-      draw();
-    },
-    refreshTheme() {
-      readInk();
-      draw();
-    },
-  };
+  canvas.addEventListener('pointerleave', () => hover(-1));
 }
