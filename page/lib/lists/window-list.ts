@@ -9,8 +9,11 @@ export interface WindowEntry {
   height: number;
 }
 
-/** Rows this far above and below the view are kept too, so that a short scroll shows no gap. */
-const OVERSCAN_PX = 400;
+/**
+ * Rows this far above and below the view are kept too, so that a wheel's notch shows no gap before the next
+ * frame draws; every row more is text to lay out again at each cursor move.
+ */
+const OVERSCAN_PX = 96;
 
 export interface WindowList<T extends WindowEntry> {
   /** Replaces the entries and redraws the rows in view. */
