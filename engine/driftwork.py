@@ -129,10 +129,16 @@ def name_of_folder(folder):
 PROGRESS = re.compile(rb"^(remote: )?[A-Za-z ]+: +(\d+)% ")
 
 
+# The transports a clone may use, whatever git's configuration allows: never ext:: or another that runs a
+# command named by the address.
+CLONE_PROTOCOLS = "https:http:ssh:git:file"
+
+
 def clone(address, into):
     """Clones without a work tree. git's messages go to stderr unchanged; its percentages become
     "cloning N%" lines."""
-    proc = subprocess.Popen(["git", "clone", "--bare", "--progress", "--", address, into],
+    env = dict(os.environ, GIT_ALLOW_PROTOCOL=CLONE_PROTOCOLS)
+    proc = subprocess.Popen(["git", "clone", "--bare", "--progress", "--", address, into], env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     shown, pending = -1, b""
     while True:

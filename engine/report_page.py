@@ -53,6 +53,21 @@ def figure_rows(doc):
     ]
 
 
+PLAIN_STYLE = """
+body { font: 16px/1.5 system-ui, sans-serif; margin: 3rem auto; max-width: 40rem; padding: 0 1rem; color: #222; }
+th { text-align: left; font-weight: normal; color: #555; padding: .2rem 1.5rem .2rem 0; }
+td { font-variant-numeric: tabular-nums; }
+"""
+
+
+def plain_page_policy():
+    """Opened from disk, the page runs no script at all and only its own style, pinned by hash."""
+    import base64
+    import hashlib
+    digest = base64.b64encode(hashlib.sha256(PLAIN_STYLE.encode()).digest()).decode()
+    return f"default-src 'none'; style-src 'sha256-{digest}'; base-uri 'none'; form-action 'none'"
+
+
 def plain_page(doc_bytes):
     import html  # only the plain page needs these, and importing them costs more than filling the template
     import json
@@ -64,13 +79,10 @@ def plain_page(doc_bytes):
 <html lang="en">
 <head>
 <meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="{plain_page_policy()}">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{repo} · Driftwork measurement</title>
-<style>
-body {{ font: 16px/1.5 system-ui, sans-serif; margin: 3rem auto; max-width: 40rem; padding: 0 1rem; color: #222; }}
-th {{ text-align: left; font-weight: normal; color: #555; padding: .2rem 1.5rem .2rem 0; }}
-td {{ font-variant-numeric: tabular-nums; }}
-</style>
+<style>{PLAIN_STYLE}</style>
 </head>
 <body>
 <h1>{repo}</h1>

@@ -3,8 +3,9 @@
 
 usage: sign-release.py --package PATH --version V --url URL --secret-key KEY --out latest.json [--notes TEXT]
 
---url is the address the package will be downloaded from. The signature is made by the minisign tool
-(prehashed, with the version in its trusted comment); minisign asks for the key's password if it has one.
+--url is the address the package will be downloaded from; its last piece must be the package's file name.
+The signature is made by the minisign tool (prehashed), with the trusted comment "driftwork {version} {file}"
+that the program and its installer hold the package to; minisign asks for the key's password if it has one.
 Publish the manifest as https://{product site}/downloads/latest.json and the package at --url."""
 
 import argparse
@@ -43,6 +44,9 @@ def main(argv):
         parser.error(f"--version takes a semantic version such as 1.2.0, not {args.version}")
     if not args.url.startswith(("https://", "http://")):
         parser.error(f"--url takes a web address, not {args.url}")
+    file = os.path.basename(args.package)
+    if args.url.split("?")[0].split("#")[0].rsplit("/", 1)[-1] != file:
+        parser.error(f"--url must end in the package's file name, {file}: the signature names it")
     manifest = {
         "version": args.version,
         "notes": args.notes,

@@ -131,7 +131,10 @@ function wireCode(page: PageDocument, folds: Folds<NormalisedDocument>, cursor: 
   const at = { k: 0 };
   const code = setupCode({
     panel: byId('code-panel'), commits: page.doc.commits, orbit: (unit) => folds.current().orbits[unit], position: () => at.k,
-    page: { producer: page.producer, slug: page.servedSlug, tab: sessionStorage, fetch: (...a) => fetch(...a), bridge: bridge() },
+    page: {
+      producer: page.producer, slug: page.servedSlug, codeFiles: page.stage.dataset.code === 'files', tab: sessionStorage,
+      fetch: (...a) => fetch(...a), bridge: bridge(),
+    },
   });
   cursor.join((report) => { at.k = report.k; code.at(report.k); });
   return code;

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "library/tidy_library.h"
 #include "platform/command_line.h"
+#include "platform/resource_folder.h"
 #include "platform/startup_env.h"
 #include "settings.h"
 #include "update/restart.h"
@@ -27,6 +28,14 @@ UpdateService::Restart restart_this_program(RunningMeasurements& running) {
 }
 
 }  // namespace
+
+UpdateSettings program_update_settings() {
+  std::string ignored;
+  const auto resources = find_resource_folder(ignored);
+  // Without a resource folder there is no installer to run: installing then fails and says so.
+  return default_update_settings(resources ? (*resources / "driftwork-install-update").string()
+                                           : std::string("driftwork-install-update"));
+}
 
 App::App(UpdateSettings update)
     : window_(create_app_window(site_)),

@@ -13,11 +13,14 @@
 
 namespace dw {
 
+// The built-in update settings, with the privileged installer of this program's resource folder.
+UpdateSettings program_update_settings();
+
 class App {
  public:
   // Expects the toolkit initialised. Builds the window and its bridge and starts the update check; the
   // start page is not loaded yet.
-  explicit App(UpdateSettings update = default_update_settings());
+  explicit App(UpdateSettings update = program_update_settings());
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 

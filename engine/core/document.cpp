@@ -67,11 +67,12 @@ DocumentStart start_document(const MeasuredWindow& w) {
   return d;
 }
 
-// The keys in their fixed order.
+// The keys in their fixed order; the engine's version last, as it was added after the others.
 std::string document_text(const MeasuredWindow& w, const DocumentStart& start) {
   return start.head + ",\"complexity\":" + text_of(complexity_changes(w.table, w.code)) +
          ",\"complexity_as_changes\":true,\"validation\":" + start.validation +
-         ",\"quality\":" + text_of(quality(short_name(w.repo), w.code)) + ",\"correction\":" + start.correction + "}";
+         ",\"quality\":" + text_of(quality(short_name(w.repo), w.code)) + ",\"correction\":" + start.correction +
+         ",\"engine_version\":" + text_of(DW_ENGINE_VERSION) + "}";
 }
 
 }  // namespace dw

@@ -29,7 +29,7 @@ struct DocumentStart {
 };
 DocumentStart start_document(const MeasuredWindow& w);
 
-// The whole document as JSON text.
+// The whole document as JSON text, ending with the version of the engine that measured it.
 std::string document_text(const MeasuredWindow& w, const DocumentStart& start);
 
 // The part of `repo` a page shows as its short name: after the last "/" of its first word.

@@ -8,7 +8,7 @@ import re
 import sys
 
 TOP_KEYS = ["repo", "units", "areas", "commits", "signature", "complexity", "complexity_as_changes",
-            "validation", "quality", "correction"]
+            "validation", "quality", "correction", "engine_version"]
 TAIL_AREAS = [("tests", "#5a9a5c", 135, 10, 1, 1.9), ("docs", "#c9932e", 162, 12, 1, 1.7),
               ("tooling", "#8c6f58", 186, 8, 1, 1.4)]
 FURTHER_COLORS = ["#2f6f9f", "#7d5fb8", "#4f9c8a", "#5c8fb0", "#8a6fa0"]
@@ -48,6 +48,7 @@ class Checker:
         if not e(isinstance(doc, dict) and list(doc.keys()) == TOP_KEYS, f"top-level keys {list(doc)}"):
             return
         e(isinstance(doc["repo"], str), "repo is a string")
+        e(isinstance(doc["engine_version"], str) and doc["engine_version"] != "", "engine_version is a text")
         for key in ("signature", "correction", "quality", "validation"):
             e(bool(doc[key]), f"{key} is present")
         e(doc["complexity_as_changes"] is True, "complexity_as_changes is true")

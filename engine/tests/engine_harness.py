@@ -86,6 +86,8 @@ class EngineCase(unittest.TestCase):
             doc = json.load(f)
         code = os.path.join(work, "code")
         self.assertEqual(check_document.problems(doc, code), [])
+        if "DW_ENGINE_VERSION" in os.environ:
+            self.assertEqual(doc["engine_version"], os.environ["DW_ENGINE_VERSION"])
         self.check_report(work, doc)
         self.stdout = proc.stdout
         return doc, code

@@ -70,6 +70,18 @@ class Failures(EngineCase):
                 self.assertIn(git_says, self.stderr)  # git's own words reach stderr unchanged
                 self.assertEqual(os.listdir(self.tmp), [])
 
+    def test_a_clone_never_uses_a_transport_that_runs_a_command(self):
+        # The user's git configuration turns a web address into ext::, and allows every transport.
+        marker = os.path.join(self.root, "ran")
+        with open(os.path.join(self.home, ".gitconfig"), "w") as f:
+            f.write(f'[url "ext::touch {marker} "]\n\tinsteadOf = https://rewritten.example/\n'
+                    '[protocol]\n\tallow = always\n[protocol "ext"]\n\tallow = always\n')
+        address = "https://rewritten.example/owner/name.git"
+        self.assertEqual(self.failure(address), f"git could not clone {address}.")
+        self.assertIn("transport 'ext' not allowed", self.stderr)
+        self.assertFalse(os.path.exists(marker))
+        self.assertEqual(os.listdir(self.tmp), [])
+
     def test_output_folder_that_cannot_be_written(self):
         repo = self.repo()
         repo.commit({"a.py": "a = 1\n"}, "one")

@@ -2,9 +2,11 @@
 there and from the build tree, and the Debian package built, unpacked, configured and removed in a throwaway
 root. Needs DW_BUILD (the build folder) and DW_VERSION in the environment."""
 
+import gzip
 import json
 import os
 import re
+import struct
 import shutil
 import subprocess
 import tempfile
@@ -12,7 +14,9 @@ import unittest
 
 BUILD = os.environ["DW_BUILD"]
 VERSION = os.environ["DW_VERSION"]
+RELEASE_DATE = os.environ["DW_RELEASE_DATE"]
 APP_ID = "com.lowmarsh.driftwork"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 # Every file, link and folder the program installs, relative to the prefix.
 LAYOUT = {
@@ -23,12 +27,18 @@ LAYOUT = {
     "lib/driftwork/engine/report_page.py",
     "lib/driftwork/engine/report-template.html",
     "lib/driftwork/engine/driftwork-core",
+    "lib/driftwork/driftwork-install-update",
     f"share/applications/{APP_ID}.desktop",
-    f"share/icons/hicolor/32x32/apps/{APP_ID}.png",
     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     f"share/metainfo/{APP_ID}.metainfo.xml",
-}
-EXECUTABLES = {"bin/driftwork", "bin/driftwork-measure", "lib/driftwork/engine/driftwork-core"}
+    "share/doc/driftwork/copyright",
+    "share/doc/driftwork/changelog.gz",
+    "share/man/man1/driftwork.1.gz",
+    "share/man/man1/driftwork-measure.1.gz",
+    f"share/polkit-1/actions/{APP_ID}.install-update.policy",
+} | {f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
+EXECUTABLES = {"bin/driftwork", "bin/driftwork-measure", "lib/driftwork/engine/driftwork-core",
+               "lib/driftwork/driftwork-install-update"}
 
 
 def run(cmd, **kw):
@@ -125,6 +135,26 @@ class BuildTree(unittest.TestCase, MeasureCommand):
                 self.assertEqual(f.read(), "file://" + os.path.join(tmp, "driftwork-r.html") + "\n")
 
 
+class CopyrightWriter(unittest.TestCase):
+    """The build step that writes the copyright file stops with one clear line when a component cannot be read."""
+
+    def test_refuses_components_it_cannot_read(self):
+        here = os.path.dirname(os.path.abspath(__file__))
+        script, own = os.path.join(here, "..", "write-copyright.mjs"), os.path.join(here, "..", "copyright-own")
+        cases = [
+            (["--npm", "no-such-package"], "write-copyright: no-such-package is not installed in node_modules"),
+            (["--debian", "no-such-package:include/*"],
+             "write-copyright: /usr/share/doc/no-such-package/copyright does not exist: is no-such-package installed?"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "copyright")
+            for args, said in cases:
+                with self.subTest(args=args):
+                    done = run(["node", script, "--own", own, "--out", out, *args])
+                    self.assertEqual((done.returncode, done.stderr.strip()), (1, said))
+                    self.assertFalse(os.path.exists(out))
+
+
 class InstalledLayout(unittest.TestCase, MeasureCommand):
     @classmethod
     def setUpClass(cls):
@@ -160,6 +190,53 @@ class InstalledLayout(unittest.TestCase, MeasureCommand):
             text = f.read()
         self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
         self.assertIn(f'<release version="{VERSION}"', text)
+
+    def test_icons_are_the_sizes_their_folders_name(self):
+        for n in ICON_SIZES:
+            with open(os.path.join(self.prefix, f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png"), "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(struct.unpack(">II", head[16:24]), (n, n))
+
+    def test_manual_pages_render_cleanly_and_cover_every_option(self):
+        for program in ("driftwork", "driftwork-measure"):
+            with self.subTest(program=program):
+                page = os.path.join(self.prefix, f"share/man/man1/{program}.1.gz")
+                shown = run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
+                            env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+                self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+                text = run(["man", "-l", page], env=dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8",
+                                                           MAN_KEEP_FORMATTING="")).stdout
+                self.assertIn(f"Driftwork {VERSION}", text)
+                helped = run([os.path.join(self.prefix, "bin", program), "--help"])
+                for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", helped.stdout))):
+                    self.assertIn(option, text, f"{program}(1) leaves out {option}")
+
+    def test_changelog_starts_with_this_release(self):
+        with gzip.open(os.path.join(self.prefix, "share/doc/driftwork/changelog.gz"), "rt", encoding="utf-8") as f:
+            text = f.read()
+        self.assertTrue(text.startswith(f"driftwork ({VERSION}) "), text.splitlines()[0])
+        plain = os.path.join(self.tmp.name, "changelog")
+        with open(plain, "w", encoding="utf-8") as f:
+            f.write(text)
+        done = run(["dpkg-parsechangelog", "-l", plain, "--show-field", "Date"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        released = run(["date", "-u", "-d", done.stdout.strip(), "+%Y-%m-%d"]).stdout.strip()
+        self.assertEqual(released, RELEASE_DATE)
+
+    def test_the_update_installer_has_its_own_polkit_action_for_the_installed_path(self):
+        import xml.etree.ElementTree as ET
+        policy = ET.parse(os.path.join(self.prefix, f"share/polkit-1/actions/{APP_ID}.install-update.policy"))
+        action = policy.getroot().find("action")
+        self.assertEqual(action.get("id"), f"{APP_ID}.install-update")
+        paths = [a.text for a in action.findall("annotate") if a.get("key") == "org.freedesktop.policykit.exec.path"]
+        self.assertEqual(paths, ["/usr/lib/driftwork/driftwork-install-update"])
+        self.assertIn("$(command_line)", action.find("message").text)  # the program's path and the version
+        self.assertEqual(action.find("defaults/allow_active").text, "auth_admin")
+        # Without a version it explains itself and reads nothing.
+        done = run([os.path.join(self.prefix, "lib/driftwork/driftwork-install-update")])
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("usage: driftwork-install-update VERSION", done.stderr)
 
     def test_measure_command_uses_the_installed_engine(self):
         self.check_measures(os.path.join(self.prefix, "bin/driftwork-measure"))
@@ -199,10 +276,50 @@ class DebianPackage(unittest.TestCase):
         entries = {line.split()[5].removeprefix("./") for line in listing if not line.startswith("d")}
         self.assertEqual(entries, {"usr/" + p for p in LAYOUT})
         link = [line for line in listing if "python/bin/python3" in line][0]
-        self.assertTrue(link.startswith("l") and link.endswith("-> /usr/bin/python3"), link)
+        self.assertTrue(link.startswith("l") and link.endswith("-> ../../../../bin/python3"), link)
         control = os.path.join(self.tmp.name, "control")
         run(["dpkg-deb", "--control", self.deb, control]).check_returncode()
         self.assertEqual(sorted(os.listdir(control)), ["control", "md5sums"])
+
+    def test_recommends_what_the_recorder_encodes_with(self):
+        recommends = {r.strip() for r in self.field("Recommends").split(",")}
+        self.assertEqual(recommends, {"gstreamer1.0-plugins-good", "gstreamer1.0-plugins-bad",
+                                      "gstreamer1.0-plugins-ugly"})
+
+    def test_lintian_finds_no_error_or_warning(self):
+        checked = run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", self.deb])
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertEqual(re.findall(r"(?m)^[EW]: .*$", checked.stdout), [])
+        # An override is allowed only with its reason, the comment line above it.
+        contents = run(["dpkg-deb", "--contents", self.deb]).stdout
+        overrides = re.search(r"\./(usr/share/lintian/overrides/\S+)", contents)
+        if overrides:
+            root = os.path.join(self.tmp.name, "unpacked")
+            run(["dpkg-deb", "--extract", self.deb, root]).check_returncode()
+            with open(os.path.join(root, overrides.group(1))) as f:
+                lines = f.read().splitlines()
+            for i, line in enumerate(lines):
+                if line.strip() and not line.startswith("#"):
+                    self.assertTrue(i > 0 and lines[i - 1].startswith("#"), f"override without a reason: {line}")
+
+    def test_copyright_file_attributes_what_the_package_carries(self):
+        root = os.path.join(self.tmp.name, "copyright")
+        run(["dpkg-deb", "--extract", self.deb, root]).check_returncode()
+        with open(os.path.join(root, "usr/share/doc/driftwork/copyright"), encoding="utf-8") as f:
+            paragraphs = [dict(re.findall(r"(?m)^([A-Za-z-]+): ?(.*)$", p)) for p in f.read().split("\n\n")]
+        self.assertEqual(paragraphs[0]["Format"], "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        files = {p["Files"]: p for p in paragraphs if "Files" in p}
+        stand_alone = {p["License"] for p in paragraphs if "License" in p and "Files" not in p}
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "package.json")) as f:
+            shipped = json.load(f)["dependencies"]
+        for carried in ["tree-sitter", "tree-sitter-rust", "@eagleoutice/tree-sitter-r", *shipped]:
+            self.assertIn(f"node_modules/{carried}/*", files)
+        self.assertIn("include/*", files)  # the JSON library's headers
+        for pattern, p in files.items():
+            with self.subTest(files=pattern):
+                self.assertNotEqual(p.get("Copyright", ""), "")
+                if pattern != "*":
+                    self.assertIn(p["License"], stand_alone)
 
     def test_installs_and_removes_cleanly_in_a_throwaway_root(self):
         root = os.path.join(self.tmp.name, "root")
@@ -212,7 +329,11 @@ class DebianPackage(unittest.TestCase):
         for name in ("status", "available"):
             open(os.path.join(admin, name), "w").close()
         own_status = read_bytes("/var/lib/dpkg/status")
-        # The throwaway root has none of the dependencies, so only they are forced.
+        # The throwaway root has none of the dependencies, so only they are forced; this machine's python3
+        # stands in for the one the package's relative interpreter link finds in /usr/bin.
+        python3 = os.path.join(root, "usr/bin/python3")
+        os.makedirs(os.path.dirname(python3))
+        os.symlink("/usr/bin/python3", python3)
         dpkg = ["dpkg", f"--root={root}", f"--log={self.tmp.name}/dpkg.log", "--force-depends", "--force-not-root"]
 
         done = run(dpkg + ["--install", self.deb])
@@ -220,7 +341,7 @@ class DebianPackage(unittest.TestCase):
         status = run(["dpkg-query", f"--root={root}", "--show", "--showformat=${Status} ${Version}", "driftwork"])
         self.assertEqual(status.stdout, f"install ok installed {VERSION}")
         usr = os.path.join(root, "usr")
-        self.assertEqual(files_under(usr), LAYOUT)
+        self.assertEqual(files_under(usr), LAYOUT | {"bin/python3"})
         with tempfile.TemporaryDirectory() as work:
             repo = os.path.join(work, "r")
             make_repo(repo, commits=2)
@@ -229,7 +350,7 @@ class DebianPackage(unittest.TestCase):
 
         done = run(dpkg + ["--purge", "driftwork"])
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        self.assertFalse(os.path.exists(usr))
+        self.assertEqual(files_under(usr), {"bin/python3"})
         self.assertEqual(sorted(os.listdir(os.path.join(admin, "info"))), ["format"])
         self.assertEqual(read_bytes("/var/lib/dpkg/status"), own_status)  # this machine's own is untouched
 

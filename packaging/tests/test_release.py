@@ -50,7 +50,9 @@ class SignRelease(unittest.TestCase):
 
     def test_refuses_a_version_or_address_it_cannot_offer(self):
         for version, url, said in [("v0.2", "https://x.org/p.deb", "--version takes a semantic version"),
-                                   ("0.2.0", "ftp://x.org/p.deb", "--url takes a web address")]:
+                                   ("0.2.0", "ftp://x.org/p.deb", "--url takes a web address"),
+                                   ("0.2.0", "https://x.org/driftwork_0.1.0_amd64.deb",
+                                    "--url must end in the package's file name, driftwork_0.2.0_amd64.deb")]:
             done = self.sign("--version", version, "--url", url)
             self.assertEqual(done.returncode, 2)
             self.assertIn(said, done.stderr)

@@ -1,7 +1,9 @@
 #include "bridge/bridge.h"
 
+#include <memory>
 #include <thread>
 
+#include "bridge/call_text.h"
 #include "bridge/page_script.h"
 #include "settings.h"
 
@@ -86,9 +88,12 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   }
   nlohmann::json call;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    call = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    g_free(text);
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+    if (auto refused = refuse_call_text(text.get())) {
+      self.answer(pending, Reply::fail(*refused));
+      return TRUE;
+    }
+    call = nlohmann::json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
   }
   const Command* command = nullptr;
   if (auto refused = check_call(self.commands_, call, &command)) {

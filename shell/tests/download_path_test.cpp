@@ -18,6 +18,13 @@ TEST(DownloadPath, NamesFromThePageStayInsideTheFolder) {
       {"", "download"},
       {"..", "download"},
       {"line\nbreak.mp4", "linebreak.mp4"},
+      {std::string(300, 'a') + ".mp4", std::string(196, 'a') + ".mp4"},
+      {std::string(200, 'a'), std::string(200, 'a')},
+      {std::string(201, 'a'), std::string(200, 'a')},
+      // A character of several bytes is never split; an "extension" too long to be one is cut as the name.
+      {std::string(194, 'a') + "\u00e9\u00e9.webm", std::string(194, 'a') + ".webm"},
+      {"x." + std::string(300, 'b'), "x." + std::string(198, 'b')},
+      {"." + std::string(300, 'c'), "download." + std::string(191, 'c')},
   };
   for (const auto& [suggested, safe] : cases) EXPECT_EQ(safe_download_name(suggested), safe) << suggested;
 }

@@ -79,7 +79,7 @@ std::optional<PublicKey> parse_public_key(const std::string& base64_text, std::s
 }
 
 std::optional<std::string> verify_signature(const Bytes& message, const std::string& base64_signature,
-                                            const PublicKey& key) {
+                                            const PublicKey& key, std::string* trusted_comment) {
   if (!sodium_ready()) return "the signature library could not start";
   const auto text = decode_base64(base64_signature);
   const auto lines = text ? text_lines(*text) : std::vector<std::string>{};
@@ -119,6 +119,7 @@ std::optional<std::string> verify_signature(const Bytes& message, const std::str
   if (crypto_sign_verify_detached(global->data(), comment_signed.data(), comment_signed.size(), key.key.data()) != 0) {
     return "the signature's trusted comment does not match";
   }
+  if (trusted_comment) *trusted_comment = lines[2].substr(kTrusted.size());
   return std::nullopt;
 }
 

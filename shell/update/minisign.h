@@ -21,9 +21,10 @@ struct PublicKey {
 std::optional<PublicKey> parse_public_key(const std::string& base64_text, std::string& error);
 
 // Checks a signature given as base64 of the four-line signature text, against `message`.
-// Nothing when the signature is by `key`, covers `message` and its trusted comment; else why not.
+// Nothing when the signature is by `key`, covers `message` and its trusted comment (then stored in
+// `trusted_comment` when given); else why not.
 std::optional<std::string> verify_signature(const Bytes& message, const std::string& base64_signature,
-                                            const PublicKey& key);
+                                            const PublicKey& key, std::string* trusted_comment = nullptr);
 
 // The key id as minisign prints it: the little-endian number in upper-case hexadecimal.
 std::string key_id_text(const std::array<std::uint8_t, 8>& id);

@@ -1,61 +1,14 @@
 #include "package_installer.h"
 
-#include <fcntl.h>
-#include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gio/gio.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 namespace dw {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// A private temporary folder, removed with its contents at the end of the scope.
-class PrivateFolder {
- public:
-  explicit PrivateFolder(std::string& error) {
-    GError* failure = nullptr;
-    if (gchar* made = g_dir_make_tmp("driftwork-update-XXXXXX", &failure)) {  // mode 0700
-      path_ = made;
-      g_free(made);
-    } else {
-      error = std::string("no temporary folder for the package: ") + failure->message;
-      g_clear_error(&failure);
-    }
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::optional<std::string> write_private_file(const fs::path& file, const Bytes& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return "the package could not be written: " + std::string(std::strerror(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = std::strerror(errno);
-      ::close(fd);
-      return "the package could not be written: " + reason;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return "the package could not be written: " + std::string(std::strerror(errno));
-  return std::nullopt;
-}
 
 // The last line the installer wrote that is not empty.
 std::string last_line(const std::string& text) {
@@ -66,41 +19,62 @@ std::string last_line(const std::string& text) {
   return text.substr(start, end + 1 - start);
 }
 
+std::string taken_message(GError*& failure) {
+  std::string message = failure ? failure->message : "failed";
+  g_clear_error(&failure);
+  return message;
+}
+
+// Everything the stream gives until it ends.
+std::string read_to_end(GInputStream* stream) {
+  std::string text;
+  char chunk[4096];
+  gssize n;
+  while ((n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) text.append(chunk, n);
+  return text;
+}
+
 }  // namespace
 
-std::optional<std::string> install_package(const std::vector<std::string>& installer, const Bytes& package) {
+std::optional<std::string> install_package(const std::vector<std::string>& installer, const std::string& version,
+                                           const std::string& signature, const Bytes& package) {
   if (installer.empty()) return "no package installer is set";
-  std::string error;
-  PrivateFolder folder(error);
-  if (folder.path().empty()) return error;
-  // The installer recognises a package file by its extension.
-  const fs::path file = folder.path() / "driftwork-update.deb";
-  if (auto failed = write_private_file(file, package)) return failed;
-
-  std::vector<gchar*> argv;
-  for (const auto& arg : installer) argv.push_back(const_cast<gchar*>(arg.c_str()));
-  const std::string file_arg = file.string();
-  argv.push_back(const_cast<gchar*>(file_arg.c_str()));
+  std::vector<const gchar*> argv;
+  for (const auto& arg : installer) argv.push_back(arg.c_str());
+  argv.push_back(version.c_str());
   argv.push_back(nullptr);
 
-  gchar* out = nullptr;
-  gchar* err = nullptr;
-  gint wait_status = 0;
   GError* failure = nullptr;
-  const gboolean started = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDIN_FROM_DEV_NULL, nullptr, nullptr,
-                                        &out, &err, &wait_status, &failure);
-  std::unique_ptr<gchar, decltype(&g_free)> output(out, &g_free), errors(err, &g_free);
-  if (!started) {
-    std::string reason = failure->message;
-    g_clear_error(&failure);
-    return installer[0] + " would not start: " + reason;
-  }
-  if (g_spawn_check_wait_status(wait_status, &failure)) return std::nullopt;
-  std::string reason = installer[0] + ": " + failure->message;
-  g_clear_error(&failure);
-  std::string said = last_line(errors ? errors.get() : "");
-  if (said.empty()) said = last_line(output ? output.get() : "");
-  if (!said.empty()) reason += ": " + said;
+  // One pipe for both of its outputs, so neither can fill up while the other is read.
+  std::unique_ptr<GSubprocess, decltype(&g_object_unref)> child(
+      g_subprocess_newv(argv.data(),
+                        GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                         G_SUBPROCESS_FLAGS_STDERR_MERGE),
+                        &failure),
+      &g_object_unref);
+  if (!child) return installer[0] + " would not start: " + taken_message(failure);
+
+  // A prompt the user dismisses ends the installer before it reads: the write must fail, not end the program.
+  // (GLib's sockets already ignore SIGPIPE process-wide for the same reason.)
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    GOutputStream* input = g_subprocess_get_stdin_pipe(child.get());
+    const std::string line = signature + "\n";
+    gsize ignored = 0;
+    if (g_output_stream_write_all(input, line.data(), line.size(), &ignored, nullptr, nullptr)) {
+      g_output_stream_write_all(input, package.data(), package.size(), &ignored, nullptr, nullptr);
+    }
+    g_output_stream_close(input, nullptr, nullptr);
+  });
+  const std::string output = read_to_end(g_subprocess_get_stdout_pipe(child.get()));
+  writer.join();
+  g_subprocess_wait(child.get(), nullptr, nullptr);
+  if (g_subprocess_get_successful(child.get())) return std::nullopt;
+  std::string reason = installer[0] + ": ";
+  reason += g_subprocess_get_if_exited(child.get())
+                ? "Child process exited with code " + std::to_string(g_subprocess_get_exit_status(child.get()))
+                : "Child process killed by signal " + std::to_string(g_subprocess_get_term_sig(child.get()));
+  if (const std::string said = last_line(output); !said.empty()) reason += ": " + said;
   return reason;
 }
 

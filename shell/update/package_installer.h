@@ -1,4 +1,4 @@
-// Hands a verified package to the privileged package installer.
+// Hands a downloaded release to the privileged installer, which checks it again itself.
 #pragma once
 
 #include <optional>
@@ -9,8 +9,10 @@
 
 namespace dw {
 
-// Writes the package to a file in a new private temporary folder (readable by this user only), runs
-// `installer` with that file's path added, and removes both again. Nothing on success, else why not.
-std::optional<std::string> install_package(const std::vector<std::string>& installer, const Bytes& package);
+// Runs `installer` with `version` added and gives it, on standard input only, the signature line and the
+// package bytes: nothing is written to a file another program of the user could change. Nothing on
+// success, else why not.
+std::optional<std::string> install_package(const std::vector<std::string>& installer, const std::string& version,
+                                           const std::string& signature, const Bytes& package);
 
 }  // namespace dw

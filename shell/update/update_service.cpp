@@ -102,7 +102,8 @@ Reply UpdateService::install() {
     }
   }
   if (!ready) return Reply::fail(kStillDownloading);
-  if (const auto error = install_package(core_->settings.installer, ready->package)) {
+  if (const auto error = install_package(core_->settings.installer, ready->update.version,
+                                         ready->update.package.signature, ready->package)) {
     core_->diagnostics("update install: " + *error);
     // The package is gone from memory; a recheck fetches it again.
     core_->store(updating::Failed{});

@@ -1,5 +1,6 @@
 #include "updater.h"
 
+#include "release_check.h"
 #include "version.h"
 
 namespace dw {
@@ -7,6 +8,12 @@ namespace dw {
 namespace {
 
 bool is_web_address(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
+// "https://host/a/driftwork_1.0.0_amd64.deb?x=1" → "driftwork_1.0.0_amd64.deb".
+std::string last_path_piece(const std::string& url) {
+  const std::string path = url.substr(0, url.find_first_of("?#"));
+  return path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace
 
@@ -28,6 +35,7 @@ CheckResult Updater::check() const {
   std::string error;
   FetchLimits limits = settings_.limits;
   limits.max_bytes = settings_.manifest_max_bytes;
+  limits.deadline_seconds = settings_.manifest_deadline_seconds;
   const auto body = http_fetch(settings_.endpoint, limits, error);
   if (!body) return CheckError{error};
   const auto manifest = parse_manifest(std::string(body->begin(), body->end()), error);
@@ -50,7 +58,14 @@ CheckResult Updater::check() const {
 std::optional<Bytes> Updater::download(const Update& update, std::string& error) const {
   auto bytes = http_fetch(update.package.url, settings_.limits, error);
   if (!bytes) return std::nullopt;
-  if (const auto refused = verify_signature(*bytes, update.package.signature, key_)) {
+  SignedRelease release;
+  auto refused =
+      check_release(*bytes, update.package.signature, key_, update.version, settings_.current_version, release);
+  // The signature names the file it was made for: a package signed for another address is not this one.
+  if (!refused && release.file != last_path_piece(update.package.url)) {
+    refused = "the package is signed as " + release.file + ", not as the file at this address";
+  }
+  if (refused) {
     error = update.package.url + ": " + *refused;
     return std::nullopt;
   }

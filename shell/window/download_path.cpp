@@ -6,13 +6,33 @@ namespace dw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Cuts `text` to at most `bytes` bytes without splitting a UTF-8 character.
+std::string utf8_prefix(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+// A file system's names end at 255 bytes; the rest leaves room for the " (n)" of a name already taken.
+std::string capped(const std::string& name) {
+  if (name.size() <= kMaxDownloadName) return name;
+  const std::size_t dot = name.rfind('.');
+  const std::string ext = dot != std::string::npos && dot > 0 && name.size() - dot <= 16 ? name.substr(dot) : "";
+  return utf8_prefix(name.substr(0, name.size() - ext.size()), kMaxDownloadName - ext.size()) + ext;
+}
+
+}  // namespace
+
 std::string safe_download_name(const std::string& suggested) {
   std::string name = suggested;
   if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
   std::erase_if(name, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (name.empty() || name == "." || name == "..") return "download";
-  if (name.front() == '.') return "download" + name;
-  return name;
+  if (name.front() == '.') return capped("download" + name);
+  return capped(name);
 }
 
 fs::path free_download_path(const fs::path& folder, const std::string& name) {

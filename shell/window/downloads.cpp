@@ -22,17 +22,32 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   return TRUE;
 }
 
-void on_finished(WebKitDownload* download, gpointer) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  const char* destination = webkit_download_get_destination(download);
-  if (!view || !destination) return;
-  const std::string script = "window.dispatchEvent(new CustomEvent('dw-saved', { detail: " +
-                             nlohmann::json(std::string(destination)).dump() + " }));";
+constexpr const char* kFailure = "dw-failure";
+
+void tell_page(WebKitWebView* view, const std::string& event, const nlohmann::json& detail) {
+  const std::string script = "window.dispatchEvent(new CustomEvent('" + event + "', { detail: " +
+                             detail.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " }));";
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void on_failed(WebKitDownload*, GError* error, gpointer) {
-  std::fprintf(stderr, "download: %s\n", error ? error->message : "failed");
+// WebKit ends a failed download with "failed" and then "finished": the page hears of it once, as a failure.
+void on_finished(WebKitDownload* download, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const char* destination = webkit_download_get_destination(download);
+  const auto* failure = static_cast<const std::string*>(g_object_get_data(G_OBJECT(download), kFailure));
+  if (!view) return;
+  if (failure) {
+    tell_page(view, "dw-save-failed", *failure);
+  } else if (destination) {
+    tell_page(view, "dw-saved", std::string(destination));
+  }
+}
+
+void on_failed(WebKitDownload* download, GError* error, gpointer) {
+  const std::string reason = error ? error->message : "failed";
+  std::fprintf(stderr, "download: %s\n", reason.c_str());
+  g_object_set_data_full(G_OBJECT(download), kFailure, new std::string(reason),
+                         [](gpointer text) { delete static_cast<std::string*>(text); });
 }
 
 void on_started(WebKitWebContext*, WebKitDownload* download, gpointer) {

@@ -5,7 +5,8 @@
 
 namespace dw {
 
-// After a download is saved, the page receives the event `dw-saved` with the full path as its detail.
+// After a download is saved, the page receives the event `dw-saved` with the full path as its detail; after
+// one failed, `dw-save-failed` with the reason.
 void save_downloads(WebKitWebView* view);
 
 }  // namespace dw

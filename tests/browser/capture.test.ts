@@ -2,15 +2,17 @@
 // export with exactly one frame per 1/60 s of scene time.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { BufferSource, Input, ALL_FORMATS } from 'mediabunny';
 import type { Page } from 'playwright-core';
 import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry } from '../../data/document/types.ts';
-import { openDocument, slide, smallDocument } from './panels-fixture.ts';
-import { useServedSite } from './site-server.ts';
+import { frames, openDocument, slide, smallDocument } from './panels-fixture.ts';
+import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
+const SHOTS = join(ROOT, 'build/screenshots');
 
 const recTitle = (page: Page) => page.waitForFunction(() => document.getElementById('rec')!.title !== '');
 
@@ -43,13 +45,16 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   assert.ok(ext, title ?? '');
   await page.click('#rec');
   await page.waitForFunction(() => document.querySelector('canvas[aria-hidden]') !== null);
-  await page.waitForTimeout(600);
+  // The composer draws a frame with its legend on the next animation frames after the take starts.
+  for (let i = 0; i < 300 && (await inkIn(page, [24, 24, 120, 40])) <= 40; i++) await frames(page, 1);
   const shot = await page.evaluate(() => ([...document.querySelectorAll('canvas[aria-hidden]')].at(-1) as HTMLCanvasElement).toDataURL('image/png'));
-  writeFileSync('/tmp/dw-recording-frame.png', Buffer.from(shot.split(',')[1], 'base64'));
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, 'recording-frame.png'), Buffer.from(shot.split(',')[1], 'base64'));
   // Title block top left, key block bottom right: text where the scene itself has none.
   assert.ok(await inkIn(page, [24, 24, 120, 40]) > 40, 'the repository and its window are written top left');
   assert.ok(await inkIn(page, [-24 - 300, -24 - 62, 300, 64]) > 40, 'the key to the channels bottom right');
-  await page.waitForTimeout(900);
+  // A second of recording, by the take's own clock, so the file holds frames.
+  await page.waitForFunction(() => document.getElementById('reclabel')!.textContent === '0:01');
   const downloading = page.waitForEvent('download');
   await page.click('#rec');
   const download = await downloading;

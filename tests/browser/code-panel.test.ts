@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { BIG_EDITED, BIG_LINES, SLUG, fixtureDocument, makeCodeCorpus, unitIds } from './code-fixture.ts';
-import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide } from './panels-fixture.ts';
+import { frames, loneTrail, openDocument, orbitIndex, ready, sceneState, slide, trailsGrown, transitionsDone } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const SHOTS = join(ROOT, 'build/screenshots');
@@ -25,9 +25,9 @@ const web = useServedSite(() => {
 });
 after(() => rmSync(tmp, { recursive: true, force: true }));
 
-interface OpenOptions { width?: number; height?: number; dark?: boolean; reducedMotion?: boolean }
+interface OpenOptions { width?: number; height?: number; dark?: boolean; reducedMotion?: boolean; slug?: string }
 
-/** The fixture's corpus page, paused at position 0, with every request for code recorded. */
+/** The fixture's corpus page (or another slug's), paused at position 0, with every request for code recorded. */
 async function openCorpusPage(opt: OpenOptions = {}) {
   const ctx = await web.browser.newContext({
     viewport: { width: opt.width ?? 1440, height: opt.height ?? 900 },
@@ -41,7 +41,7 @@ async function openCorpusPage(opt: OpenOptions = {}) {
   page.on('pageerror', (e) => errors.push(e.message));
   const asked: string[] = [];
   page.on('request', (r) => { if (new URL(r.url()).pathname.startsWith('/code/')) asked.push(new URL(r.url()).pathname); });
-  await page.goto(`${web.served.url}/r/${SLUG}/`);
+  await page.goto(`${web.served.url}/r/${opt.slug ?? SLUG}/`);
   await ready(page);
   await moveTo(page, 0);
   return { ctx, page, asked, errors };
@@ -231,7 +231,7 @@ test('the pin the card makes for the travelling pointer opens nothing; its "View
   await page.reload();
   await ready(page);
   await moveTo(page, 5);
-  await page.waitForTimeout(1700);
+  await trailsGrown(page);
   const candidates = ['src/app.py', 'src/big.py', 'README.md', 'src/huge.py'];
   const orbits = await Promise.all(candidates.map((id) => orbitIndex(page, id)));
   const at = await loneTrail(page, orbits);
@@ -285,6 +285,18 @@ test('each unit is asked for once, a late answer for another unit is dropped, an
   await whenIs(page, '');
   assert.equal((await panel(page)).empty, 'This file has no code to show.');
   assert.deepEqual(asked, ['src/app.py', 'src/old.py', 'README.md', lone].map(file));
+  await ctx.close();
+});
+
+test('a corpus repository that ships no code offers none: no "View code", no panel, nothing asked', async () => {
+  const { ctx, page, asked, errors } = await openCorpusPage({ slug: 'ctl-a' });
+  await moveTo(page, 2);
+  await pin(page, 'src/main.rs');
+  await frames(page, 5);
+  assert.equal(await page.locator('#held').isVisible(), true, 'the card is held');
+  assert.equal(await page.locator('#held .held-actions').isHidden(), true);
+  assert.equal((await panel(page)).shown, false);
+  assert.deepEqual([asked, errors], [[], []]);
   await ctx.close();
 });
 
@@ -350,7 +362,7 @@ test('with the code panel open the held card stays inside the window and off the
     await page.reload();
     await ready(page);
     await moveTo(page, 2);
-    await page.waitForTimeout(400); // the panels' slide
+    await transitionsDone(page); // the panels' slide
     await pin(page, 'src/app.py');
     await shownIs(page, true);
     await page.waitForFunction(() => !document.getElementById('held')!.hidden);

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
-import { frames, holdingPointOn, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { cardHidden, frames, holdingPointOn, openDocument, sceneState, slide, smallDocument, trailsGrown } from './panels-fixture.ts';
 import { useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -25,7 +25,7 @@ test('a click on a trail right of its head pins it, and the card covers neither 
   const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width: 1440 });
   if ((await sceneState(page)).playing) await page.click('#play');
   await slide(page, 'scrub', 30);
-  await page.waitForTimeout(1700);
+  await trailsGrown(page);
   const stage = await stageBox(page);
   const spots: { unit: number; dx: number }[] = [];
   for (const unit of [0, 1, 2, 3, 4, 5]) {
@@ -39,7 +39,7 @@ test('a click on a trail right of its head pins it, and the card covers neither 
       await page.mouse.move(at.x - 300, at.y + 300);
       await frames(page, 2);
       if ((await sceneState(page)).pinned !== null) await page.mouse.click(at.x - 300, at.y + 300);
-      await page.waitForTimeout(400);
+      await cardHidden(page);
       // One move: the card takes its side where the hold begins, so the hold must begin where the pointer
       // rests (with steps, a loaded machine may draw a frame that holds the trail on the way there).
       await page.mouse.move(at.x, at.y);

@@ -1,18 +1,15 @@
 // A 5,000-commit history in the real page: the strip at several widths, the newest bead kept on the stage
-// while playing, and screenshots at four widths in both themes.
+// while playing and the view sliding back on pause.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { commitAt } from '../../page/lib/timeline/strip-layout.ts';
 import { LONG_COMMITS, longHistory } from './long-history-fixture.ts';
-import { frames, openDocument, sceneState, slide } from './panels-fixture.ts';
-import { ROOT, useServedSite } from './site-server.ts';
+import { openDocument, sceneState } from './panels-fixture.ts';
+import { useServedSite } from './site-server.ts';
 
 const web = useServedSite();
 const doc = longHistory();
-const SHOTS = join(ROOT, 'build/screenshots');
 
 type Handle = { driftwork: { scene: {
   setK(k: number): void; setSpeed(f: number): void; playing(): boolean; toggle(): boolean;
@@ -91,54 +88,38 @@ const newest = (page: Page) => page.evaluate(() => {
 });
 
 test('the newest bead stays on the stage while the history plays, and the view slides back on pause', async () => {
-  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { reducedMotion: false, shut: true });
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { reducedMotion: false, shut: true, clock: true });
   await page.evaluate(() => {
     const { scene } = (globalThis as unknown as Handle).driftwork;
     scene.setSpeed(6);
     scene.setK(4200);
   });
-  await page.waitForTimeout(2000);
+  // The page's installed clock sets the pace, so a loaded machine draws every frame of it, only more slowly.
+  await page.clock.runFor(2000);
   const seen = new Set<number>();
-  // Watch until several commits have played, however slowly a loaded machine draws them.
   for (let i = 0; i < 120 && (i < 12 || seen.size <= 3); i++) {
     const at = await newest(page);
     seen.add(at.k);
     assert.ok(at.bead.y > 0 && at.bead.y < at.height && at.bead.x > 0 && at.bead.x < at.width,
       `commit ${at.k}: the newest bead at (${at.bead.x}, ${at.bead.y}) is on the stage`);
-    await page.waitForTimeout(250);
+    await page.clock.runFor(250);
   }
   assert.ok(seen.size > 3, 'the history played on');
   await page.click('#play');
-  // The slide back takes some 90 frames, which a loaded machine may draw at a few a second: wait while
-  // the view keeps sliding, and fail only when it stops short of the whole helix.
+  // The slide back takes some 90 frames: run the clock while the view keeps sliding, and fail when it stops
+  // short of the whole helix.
   await page.waitForFunction(() => !(globalThis as unknown as Handle).driftwork.scene.playing());
   const centre = () => page.evaluate(() => (globalThis as unknown as Handle).driftwork.scene.core.view.cy);
   let cy = await centre();
-  let moved = Date.now();
-  while (cy !== 0) {
-    await page.waitForTimeout(500);
+  for (let still = 0; cy !== 0; ) {
+    await page.clock.runFor(500);
     const now = await centre();
-    if (now < cy) moved = Date.now();
+    still = now < cy ? 0 : still + 1;
     assert.ok(now <= cy, `paused, the view slides down, not up (${cy} to ${now})`);
-    assert.ok(Date.now() - moved < 30_000, `paused, the view stopped sliding at ${now}`);
+    assert.ok(still < 4, `paused, the view stopped sliding at ${now}`);
     cy = now;
   }
   const back = await newest(page);
   assert.ok(back.bead.y > 0 && back.bead.y < back.height / 2, 'paused, the whole-helix view is back with the newest bead on the stage, above its centre');
   await ctx.close();
-});
-
-test('screenshots of the long history at four widths in both themes', async () => {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const dark of [false, true]) {
-    for (const width of [1440, 1100, 760, 400]) {
-      const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width, height: width < 800 ? 820 : 900, dark });
-      await openRight(page);
-      await slide(page, 'scrub', 3600);
-      await page.evaluate(() => { const { scene } = (globalThis as unknown as Handle).driftwork; if (!scene.playing()) scene.toggle(); });
-      await frames(page, 5);
-      await page.screenshot({ path: join(SHOTS, `long-history-${width}-${dark ? 'dark' : 'light'}.png`) });
-      await ctx.close();
-    }
-  }
 });

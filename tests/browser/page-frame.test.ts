@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { transitionsDone } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -73,7 +74,11 @@ test('the layout at 1440, 1000, 760 and 400 px in both themes', async () => {
       const page = await ctx.newPage();
       await page.goto(web.served.url);
       await ready(page);
-      await page.waitForTimeout(300);
+      // The fonts, the footer's height as the layout reads it and the panels' slides settle first.
+      await page.evaluate(() => document.fonts.ready);
+      await page.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--foot')
+        === `${Math.round(document.querySelector('footer')!.getBoundingClientRect().height)}px`);
+      await transitionsDone(page);
       await page.screenshot({ path: join(SHOTS, `page-${width}-${scheme}.png`) });
       // A string, so the test runner's transform leaves the helper functions alone.
       const m = await page.evaluate(`(() => {

@@ -3,6 +3,7 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry, ComplexityTriple, MeasurementDocument, Unit } from '../../data/document/types.ts';
+import { FADE_IN_MS } from '../../viewer/scene/orbit.ts';
 
 export const BIG_AREA_FILES = 160;
 const ENGINE = ['alpha', 'beta', 'gamma', 'delta'];
@@ -129,6 +130,26 @@ export async function openDocument(browser: Browser, url: string, doc: Measureme
   if (errors.length) throw new Error(errors.join('\n'));
   return { ctx, page };
 }
+
+/**
+ * Waits until every orbit has grown out of the axis and every fading one has left, so the trails stand where
+ * a pointer aims; read on the page's own clock, however slowly a loaded machine draws.
+ */
+export const trailsGrown = (page: Page) => page.waitForFunction((grow) => {
+  const { orbits } = (globalThis as unknown as { driftwork: { scene: { core: {
+    orbits: Map<number, { birth: number; death: number | null }> } } } }).driftwork.scene.core;
+  const now = performance.now();
+  return [...orbits.values()].every((o) => o.death === null && now - o.birth > grow);
+}, FADE_IN_MS);
+
+/** Waits until the held card has hidden, as it does 350 ms after a hold ends, unless the pointer holds a trail
+ * again meanwhile: either way the next hold places the card afresh. */
+export const cardHidden = (page: Page) => page.waitForFunction(() => document.getElementById('held')!.hidden
+  || (globalThis as unknown as { driftwork: { scene: { core: { held: number | null } } } }).driftwork.scene.core.held !== null);
+
+/** Waits until no CSS transition runs, such as a panel's slide. */
+export const transitionsDone = (page: Page) => page.waitForFunction(() =>
+  document.getAnimations().every((a) => !(a instanceof CSSTransition) || a.playState !== 'running'));
 
 export const ready = (page: Page) => page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
 

@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { type Page } from 'playwright-core';
 import { aliveAt } from '../../viewer/scene/alive.ts';
 import {
-  foldingDocument, frames, holdingPointOn, loneTrail, openDocument, orbitIndex, panelsDocument, sceneState, slide, smallDocument,
+  cardHidden, foldingDocument, frames, holdingPointOn, loneTrail, openDocument, orbitIndex, panelsDocument, sceneState, slide,
+  smallDocument, trailsGrown,
 } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
@@ -25,7 +26,7 @@ async function pauseAt(page: Page, k: number) {
 /** Trails of units that came alive grow out of the axis for 1.5 s; pointing waits until they stand still. */
 async function settleAt(page: Page, k: number) {
   await pauseAt(page, k);
-  await page.waitForTimeout(1700);
+  await trailsGrown(page);
 }
 
 const panelState = (page: Page) => page.evaluate(() => (['left', 'right'] as const).map((side) => {
@@ -289,7 +290,7 @@ test('the zone around the card pins the trail while the pointer travels to it, a
   await frames(page, 2);
   assert.equal((await sceneState(page)).pinned, null, 'released on leaving the zone');
 
-  await page.waitForTimeout(450);
+  await cardHidden(page);
   const at = await hold(page, UNITS);
   await page.mouse.click(at.x, at.y); // press and release back to back, however loaded the machine
   await frames(page, 2);
@@ -347,7 +348,7 @@ test('folder orbits open by double-click and from the card, and fold back', asyn
   assert.equal(await orbitIndex(page, 'src/engine/alpha/a0.rs'), -1);
   assert.equal((await lists(page)).rows.length, 143);
 
-  await page.waitForTimeout(1700);
+  await trailsGrown(page);
   const gamma = await holdFolder('src/engine/gamma/');
   c = await card(page);
   await page.mouse.move(c.box.left - 4, (c.box.top + c.box.bottom) / 2, { steps: 8 });

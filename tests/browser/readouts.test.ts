@@ -2,17 +2,14 @@
 // and their levels, the two charts, and the now markers following the cursor.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { clickStrip, ready, sceneState, slide } from './panels-fixture.ts';
 import { COMMITS, readoutsCorpus } from './readouts-fixture.ts';
-import { ROOT, useServedSite } from './site-server.ts';
+import { useServedSite } from './site-server.ts';
 
 const corpus = readoutsCorpus();
 after(() => corpus.remove());
 const web = useServedSite(() => corpus.manifest);
-const SHOTS = join(ROOT, 'build/screenshots');
 
 async function openCorpusPage(slug: string, dark = false) {
   const ctx = await web.browser.newContext({ viewport: { width: 1440, height: 900 }, colorScheme: dark ? 'dark' : 'light', reducedMotion: 'reduce' });
@@ -133,18 +130,4 @@ test('the now markers follow the cursor: scrubbing, stepping and strip clicks', 
   const fifth = String((4 / (COMMITS - 1)) * 300);
   await page.waitForFunction((want) => document.getElementById('over-now')!.getAttribute('x1') === want, fifth);
   await ctx.close();
-});
-
-test('screenshots of both tabs in both themes', async () => {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const dark of [false, true]) {
-    const { ctx, page } = await openCorpusPage('agent', dark);
-    if ((await sceneState(page)).playing) await page.click('#play');
-    await slide(page, 'scrub', 20);
-    for (const tab of ['process', 'code']) {
-      await page.click(`#right [data-tab="${tab}"]`);
-      await page.locator('#right').screenshot({ path: join(SHOTS, `readouts-${tab}-${dark ? 'dark' : 'light'}.png`) });
-    }
-    await ctx.close();
-  }
 });

@@ -1,17 +1,14 @@
 // Real engine documents of 2,000 and 5,000 commits in the page: at every moment a user meets (paused at the end,
 // after a jump, playing from a fifth of the way, paused after playing) the current bead and at least half of
-// the orbits' knots are on the stage together; the Time tab comes and goes without a page error; screenshots.
+// the orbits' knots are on the stage together; the Time tab comes and goes without a page error.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { engineHistory } from './engine-history-fixture.ts';
 import { frames, openDocument } from './panels-fixture.ts';
-import { ROOT, useServedSite } from './site-server.ts';
+import { useServedSite } from './site-server.ts';
 
 const web = useServedSite();
-const SHOTS = join(ROOT, 'build/screenshots');
 const SIZES = [2000, 5000];
 const docs = new Map(SIZES.map((n) => [n, engineHistory(n)]));
 
@@ -70,17 +67,3 @@ for (const [n, width] of [[2000, 1440], [5000, 900]]) {
   }
 }
 
-test('screenshots of both long histories in both themes at 900 and 1440 px', async () => {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const n of SIZES) {
-    for (const dark of [false, true]) {
-      for (const width of [900, 1440]) {
-        const { ctx, page } = await openDocument(web.browser, web.served.url, docs.get(n)!, { width, height: 900, dark });
-        await page.evaluate(`globalThis.driftwork.scene.setK(${Math.round(n * 0.6)})`);
-        await frames(page, 10);
-        await page.screenshot({ path: join(SHOTS, `on-stage-${n}-${width}-${dark ? 'dark' : 'light'}.png`) });
-        await ctx.close();
-      }
-    }
-  }
-});

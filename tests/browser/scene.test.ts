@@ -309,16 +309,3 @@ test('the document check reads a dropped HTML page with the browser\'s own parse
     await close(page);
   }
 });
-
-test('screenshots of both themes', async () => {
-  for (const dark of [false, true]) {
-    const page = await openScene(h, smallDocument(), { dark, width: 900, height: 700 });
-    try {
-      await page.evaluate(() => { window.scene!.setK(11); window.scene!.zoom(1.6); });
-      await page.clock.runFor(2500);
-      await page.screenshot({ path: `/tmp/driftwork-scene-${dark ? 'dark' : 'light'}.png` });
-    } finally {
-      await close(page);
-    }
-  }
-});

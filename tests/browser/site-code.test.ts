@@ -26,6 +26,7 @@ test('code snapshot files are served for the repository that has them, and not f
     assert.ok(decodeCodeSnapshots(body).length > 0, `${path} decodes`);
   }
   const page = await (await get('/')).text();
-  assert.match(page, /data-slug="quill" data-producer="agentic"/);
+  assert.match(page, /data-slug="quill" data-producer="agentic" data-code="files"/);
+  assert.match(await (await get('/r/ctl-a/')).text(), /data-slug="ctl-a" data-producer="human" data-code="none"/);
   assert.match(page, /<th>quill<\/th>/);
 });

@@ -55,3 +55,34 @@ test('filled with a document, the report plays in a browser from a file, asking 
   assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
   await page.close();
 });
+
+test('the report pins its own inline scripts and styles by hash: only they run, and they are never blocked', async () => {
+  const template = readFileSync(join(site.resources, 'engine/report-template.html'), 'utf8');
+  const head = template.slice(0, template.indexOf('</head>'));
+  const policy = head.match(/^<!doctype html>\s*<html[^>]*>\s*<head>\s*<meta charset="utf-8">\s*<meta http-equiv="Content-Security-Policy" content="([^"]*)">/i);
+  assert.ok(policy, 'the policy comes before every script and style');
+  assert.match(policy[1], /^default-src 'none'; script-src 'sha256-[^']+' 'sha256-[^']+'; style-src 'sha256-[^']+'( 'sha256-[^']+')+;/);
+  assert.doesNotMatch(policy[1], /unsafe/);
+
+  const doc = JSON.parse(readFileSync(startDocumentPath(), 'utf8'));
+  // A script that is not the page's own, as a changed or hostile file would carry it.
+  const filled = template.replace('<script type="application/json" id="doc"></script>',
+    () => `<script type="application/json" id="doc">${JSON.stringify(doc).replace(/</g, '\\u003c')}</script>` +
+      '<script>window.injected = true;</script><style>body { display: none; }</style>');
+  const file = join(site.resources, 'measurement-policy.html');
+  writeFileSync(file, filled);
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    const seen: string[] = [];
+    (globalThis as { violations?: string[] }).violations = seen;
+    document.addEventListener('securitypolicyviolation', (e) => seen.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  await page.goto(`file://${file}`);
+  await page.waitForFunction(() => (globalThis as { driftwork?: unknown }).driftwork !== undefined);
+  assert.equal(await page.evaluate(() => (globalThis as { injected?: boolean }).injected), undefined);
+  assert.notEqual(await page.evaluate(() => getComputedStyle(document.body).display), 'none');
+  const violations = await page.evaluate(() => (globalThis as { violations?: string[] }).violations ?? []);
+  assert.deepEqual(violations.map((v) => v.split(' ')[0]).sort(), ['script-src-elem', 'style-src-elem'],
+    violations.join('\n'));
+  await page.close();
+});

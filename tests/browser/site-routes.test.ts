@@ -82,7 +82,9 @@ test('each page carries its head, stage attributes, marked card and document', a
   await page.evaluate(() => sessionStorage.clear());
   const raw = await (await get('/open/')).text();
   assert.match(raw, /<title>Your repository · Driftwork<\/title>/);
-  assert.match(raw, /data-slug="" data-producer="local"/);
+  assert.match(raw, /data-slug="" data-producer="local" data-code="none"/);
+  // The shipped corpus carries no code, so no corpus page offers any.
+  assert.match(await (await get(`/r/${slug}/`)).text(), new RegExp(`data-slug="${slug}" data-producer="agentic" data-code="none"`));
   assert.match(raw, /<script type="application\/json" id="doc"><\/script>/);
   assert.doesNotMatch(raw, /class="card on"/);
   await page.close();

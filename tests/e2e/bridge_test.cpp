@@ -80,5 +80,26 @@ TEST_F(BridgeTest, AMessageForAPageThatHasGoneNeverReachesTheNextPage) {
   EXPECT_EQ(run("return window.got;"), json::array({"late"}));
 }
 
+// Texts posted straight to the handler, past what any page of the program sends: each is answered with the
+// bridge's own refusal, and the program goes on answering.
+TEST_F(BridgeTest, ATextTooDeepOrTooLargeIsRefusedAndTheProgramStaysUp) {
+  const std::string post = "const answer = await window.webkit.messageHandlers.driftwork.postMessage(text);"
+                           "return JSON.parse(answer);";
+  const json too_deep = {{"error", "The page sent a call nested more than 32 levels deep, which the program does not read."}};
+  const json too_long = {{"error", "The page sent a call of more than 1048576 bytes, which the program does not read."}};
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"const text = '{\"command\":\"fail_here\",\"args\":{\"a\":' + '['.repeat(100000) + ']'.repeat(100000) + '}}';",
+       too_deep},
+      {"const text = '{\"command\":\"fail_here\",\"args\":{\"a\":' + '['.repeat(100000);", too_deep},
+      {"const text = JSON.stringify({ command: 'fail_here', args: { a: 'x'.repeat(64 << 20) } });", too_long},
+  };
+  for (const auto& [make, expected] : cases) {
+    SCOPED_TRACE(make.substr(0, 60));
+    EXPECT_EQ(run(make + post), expected);
+  }
+  EXPECT_EQ(run("return await window.driftworkBridge.invoke('fail_here');"),
+            json({{"thrown", "Something went wrong inside the program while it ran fail_here: boom on the UI thread"}}));
+}
+
 }  // namespace
 }  // namespace dw::e2e

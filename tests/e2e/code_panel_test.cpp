@@ -86,8 +86,8 @@ TEST(CodePanel, AMeasuredFileShowsItsCodeAndADroppedCopyOffersNone) {
   EXPECT_EQ(dropped["action"], nullptr) << dropped;
 }
 
-// The shipped corpus carries no code: its pages offer "View code" and say there is none to show.
-TEST(CodePanel, TheShippedCorpusHasNoCodeToShow) {
+// The shipped corpus carries no code: its pages offer no "View code" and open no panel.
+TEST(CodePanel, TheShippedCorpusOffersNoCode) {
   load("driftwork://app/");
   page("localStorage.setItem('dw-intro-seen', '1');");
   load("driftwork://app/");
@@ -97,12 +97,12 @@ TEST(CodePanel, TheShippedCorpusHasNoCodeToShow) {
     const files = new Set(units.map((u) => u.id));
     scene.pin(scene.core.units.findIndex((u, i) => files.has(u.id) && scene.core.state.alive.has(i)));
     const frame = () => new Promise((r) => requestAnimationFrame(r));
-    const el = document.getElementById('code-panel');
-    for (let i = 0; i < 400 && !el.querySelector('.cp-empty'); i++) await frame();
-    return { shown: !el.hidden, empty: el.querySelector('.cp-empty')?.textContent ?? null,
-             action: document.querySelector('#held .held-actions').textContent };
+    for (let i = 0; i < 30; i++) await frame();
+    const asked = performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname.startsWith('/code/'));
+    return { held: !document.getElementById('held').hidden, shown: !document.getElementById('code-panel').hidden,
+             actions: document.querySelector('#held .held-actions').hidden, asked: asked.length };
   )JS");
-  EXPECT_EQ(seen, json({{"shown", true}, {"empty", "This file has no code to show."}, {"action", "View code"}})) << seen;
+  EXPECT_EQ(seen, json({{"held", true}, {"shown", false}, {"actions", true}, {"asked", 0}})) << seen;
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST(Pages, ServedFromTheProgramsOwnOrigin) {
 }
 
 TEST(Pages, TheStartPagePlaysWithTheProgramsOwnFonts) {
-  load("driftwork://app/");
+  // Waits for the page's scene: on a loaded machine the module script may not have run at load's end.
+  ASSERT_EQ(open_page("/")["ready"], true);
   const json seen = page(R"JS(
     await document.fonts.ready;
     const k0 = window.driftwork.scene.core.state.k;

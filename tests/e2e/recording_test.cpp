@@ -90,5 +90,55 @@ TEST(Recording, RecordsAPlayableVideoIntoTheDownloadFolderWithoutReplacingOne) {
   EXPECT_EQ(fs::file_size(saved), size_before) << "the first recording is left as it was";
 }
 
+// Hands the shell a download named `name` and answers the event it sends back: {saved: path} or {failed: reason}.
+json download_named(const std::string& name) {
+  return page(R"JS(
+    const heard = new Promise((resolve) => {
+      window.addEventListener('dw-saved', (e) => resolve({ saved: e.detail }), { once: true });
+      window.addEventListener('dw-save-failed', (e) => resolve({ failed: e.detail }), { once: true });
+    });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(['hello']));
+    link.download = )JS" + json(name).dump() + R"JS(;
+    document.body.append(link);
+    link.click();
+    return await heard;
+  )JS");
+}
+
+TEST(Recording, ALongNameIsCutKeepingItsExtensionAndAFailedSaveSaysSo) {
+  open_start_page();
+  const fs::path folder = harness().home / "Downloads";
+  fs::create_directories(folder);
+  const json long_name = download_named(std::string(300, 'n') + ".txt");
+  const fs::path cut = folder / (std::string(196, 'n') + ".txt");
+  EXPECT_EQ(long_name, json({{"saved", cut.string()}}));
+  EXPECT_EQ(read_text(cut), "hello");
+
+  // A file where the download folder should be: no download can be written (tests may run as root,
+  // whom a folder's permissions do not stop).
+  const fs::path aside = harness().home / "Downloads.aside";
+  fs::rename(folder, aside);
+  std::ofstream(folder) << "not a folder";
+  const json refused = download_named("blocked.txt");
+  ASSERT_TRUE(refused.contains("failed")) << refused;
+  EXPECT_FALSE(refused["failed"].get<std::string>().empty());
+
+  // A recording that cannot be written says so in the status line, not "Saved".
+  const json status = page(R"JS(
+    const rec = document.getElementById('rec');
+    const line = document.getElementById('statusline');
+    rec.click();
+    await new Promise((r) => setTimeout(r, 1000));
+    rec.click();
+    for (let i = 0; i < 400 && !line.textContent.startsWith('Could not save '); i++) await new Promise((r) => setTimeout(r, 50));
+    return { status: line.textContent, shout: line.classList.contains('shout') };
+  )JS");
+  fs::remove(folder);
+  fs::rename(aside, folder);
+  EXPECT_TRUE(status["status"].get<std::string>().starts_with("Could not save driftwork-")) << status;
+  EXPECT_EQ(status["shout"], true) << status;
+}
+
 }  // namespace
 }  // namespace dw::e2e

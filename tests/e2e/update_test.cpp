@@ -6,6 +6,7 @@
 
 #include "loopback_server.h"
 #include "program_harness.h"
+#include "release_check.h"
 #include "signing.h"
 
 namespace dw::e2e {
@@ -101,13 +102,15 @@ UpdateSettings update_settings_for_tests() {
   site().hold(kManifest, testing::bytes_of(json{{"version", "0.2.0"},
                                                 {"platforms",
                                                  {{"linux-x86_64", {{"url", site().url(kPackage)},
-                                                                    {"signature", key.sign(package)}}}}}}
+                                                                    {"signature", key.sign(package, testing::SignatureKind::Prehashed,
+                                                                                  release_comment("0.2.0", "driftwork_0.2.0_amd64.deb"))}}}}}}
                                                .dump()));
   UpdateSettings settings = default_update_settings();
   settings.current_version = "0.1.0";
   settings.endpoint = site().url(kManifest);
   settings.public_key = key.public_key();
   settings.limits.timeout_seconds = 3600;  // the manifest waits for the test above
+  settings.manifest_deadline_seconds = 3600;
   settings.installer = {"/bin/false"};     // never the real privilege prompt
   return settings;
 }

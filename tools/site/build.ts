@@ -6,7 +6,8 @@ import { readCorpus, startRepo } from './corpus.ts';
 import { corpusList } from './corpus-list.ts';
 import { compareTab } from './compare-tab.ts';
 import { controlRanges, type ControlRanges } from './controls.ts';
-import { inlineScriptHashes } from './csp.ts';
+import { corpusEngineWarnings, measuredBy } from './corpus-engine.ts';
+import { inlineScriptHashes, withStandalonePolicy } from './csp.ts';
 import { fontFaceCss, fontFiles, licenceText } from './fonts.ts';
 import { renderPage, type PageAssets } from './page-html.ts';
 import { readTab } from './read-tab.ts';
@@ -20,6 +21,8 @@ export interface BuildOptions {
   version: string;
   /** The corpus manifest to build from; the shipped assets/corpus/manifest.json when not given. */
   manifest?: string;
+  /** The version of the engine this build makes, to check the corpus against. */
+  engineVersion?: string;
 }
 
 const BUILD_FOLDER = 'assets';
@@ -35,6 +38,10 @@ export interface Built {
   /** The control ranges every page carries, derived from the corpus's human controls. */
   controls: ControlRanges;
   controlSlugs: string[];
+  /** The engine version each corpus document records (null for none), by slug. */
+  corpusEngines: Record<string, string | null>;
+  /** Why the corpus is out of step with `engineVersion`; empty when it is not, or no version was given. */
+  engineWarnings: string[];
 }
 
 export async function buildSite(opt: BuildOptions): Promise<Built> {
@@ -91,7 +98,12 @@ export async function buildSite(opt: BuildOptions): Promise<Built> {
   const open = routes.find((r) => r.producer === 'local')!;
   const favicon = `data:image/svg+xml;base64,${readFileSync(join(root, 'assets/favicon.svg')).toString('base64')}`;
   const fontCss = fontFaceCss(fonts, (f) => `data:font/woff2;base64,${readFileSync(f.path).toString('base64')}`);
-  write(join(opt.resources, 'engine/report-template.html'),
-    renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon }));
-  return { pages: routes.length, files, controls, controlSlugs: repos.filter((r) => r.producer === 'human').map((r) => r.slug) };
+  // The engine fills in only the doc element, a data block that no policy needs to admit.
+  write(join(opt.resources, 'engine/report-template.html'), withStandalonePolicy(
+    renderPage(open, assets, { kind: 'report', script: bundle.script, style: bundle.style, fontCss, favicon })));
+  return {
+    pages: routes.length, files, controls, controlSlugs: repos.filter((r) => r.producer === 'human').map((r) => r.slug),
+    corpusEngines: Object.fromEntries(repos.map((r) => [r.slug, measuredBy(r)])),
+    engineWarnings: opt.engineVersion === undefined ? [] : corpusEngineWarnings(repos, opt.engineVersion),
+  };
 }

@@ -51,6 +51,7 @@ export function renderPage(route: ViewerRoute, assets: PageAssets, form: Linked 
     style: linked ? `<link rel="stylesheet" href="${form.styleHref}">` : `<style>${inlineSafe(form.style, 'style')}</style>`,
     slug: escapeAttr(route.slug),
     producer: escapeAttr(route.producer),
+    code: route.code ? 'files' : 'none',
     read: assets.read,
     compare: assets.compare,
     controls: escapeAttr(assets.controls),

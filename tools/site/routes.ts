@@ -17,6 +17,8 @@ export interface ViewerRoute {
   doc: MeasurementDocument | null;
   /** Slug of the corpus card marked as the page being shown. */
   current: string | null;
+  /** Whether the site serves code snapshot files for this page's slug under /code/. */
+  code: boolean;
 }
 
 const repoRoute = (repo: CorpusRepo): ViewerRoute => ({
@@ -28,6 +30,7 @@ const repoRoute = (repo: CorpusRepo): ViewerRoute => ({
   producer: repo.producer,
   doc: repo.doc,
   current: repo.slug,
+  code: repo.codeDir !== null,
 });
 
 export function viewerRoutes(repos: readonly CorpusRepo[]): ViewerRoute[] {
@@ -35,12 +38,12 @@ export function viewerRoutes(repos: readonly CorpusRepo[]): ViewerRoute[] {
   return [
     {
       file: '/index.html', route: '/', title: 'Driftwork', description: START_DESCRIPTION,
-      slug: start.slug, producer: start.producer, doc: start.doc, current: start.slug,
+      slug: start.slug, producer: start.producer, doc: start.doc, current: start.slug, code: start.codeDir !== null,
     },
     ...repos.map(repoRoute),
     {
       file: '/open/index.html', route: '/open/', title: 'Your repository · Driftwork', description: START_DESCRIPTION,
-      slug: '', producer: 'local', doc: null, current: null,
+      slug: '', producer: 'local', doc: null, current: null, code: false,
     },
   ];
 }

@@ -48,3 +48,8 @@ export function savedText(saved: SavedVideo | null): string {
   const type = saved.type.split(';')[0];
   return `Saved ${saved.name} · ${type} · ${saved.seconds.toFixed(1)} s · ${(saved.size / 1_048_576).toFixed(1)} MB`;
 }
+
+/** The status line when the file could not be written where it was to go. */
+export function saveFailedText(name: string, reason: string): string {
+  return `Could not save ${name}: ${reason}`;
+}

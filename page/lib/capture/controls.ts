@@ -1,7 +1,7 @@
 // The footer's Record and Export controls, their tooltips, clock and status line.
 import type { NormalisedDocument } from '../../../data/document/index.ts';
 import { createComposer } from './compose.ts';
-import { clockLabel, savedText, type SavedVideo } from './containers.ts';
+import { clockLabel, saveFailedText, savedText, type SavedVideo } from './containers.ts';
 import { codecsFormat, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { createExportAsk } from './export-ask.ts';
@@ -107,8 +107,8 @@ function legendOverlay(win: Window, context: CaptureContext): CaptureWiring['ove
   };
 }
 
-/** Shows where a video went. In the desktop program the shell saves the download and names the file it wrote,
- * which may carry " (1)". */
+/** Shows where a video went, or that it could not be written. In the desktop program the shell saves the
+ * download and names the file it wrote, which may carry " (1)". */
 function savedNotice(win: Window, parts: CaptureParts, context: CaptureContext): CaptureWiring['saved'] {
   let last: SavedVideo | null = null;
   const saved = (video: SavedVideo | null) => {
@@ -118,6 +118,12 @@ function savedNotice(win: Window, parts: CaptureParts, context: CaptureContext):
   win.addEventListener('dw-saved', (event) => {
     const path = (event as CustomEvent<unknown>).detail;
     if (last && typeof path === 'string') saved({ ...last, name: path });
+  });
+  win.addEventListener('dw-save-failed', (event) => {
+    const reason = (event as CustomEvent<unknown>).detail;
+    if (!last || typeof reason !== 'string') return;
+    notice(parts, context, saveFailedText(last.name, reason), SHOUT_MS);
+    last = null;
   });
   return saved;
 }

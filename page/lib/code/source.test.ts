@@ -18,7 +18,7 @@ const shell = (answers: Record<number, unknown>, asked: number[]): Bridge => ({
   },
 });
 
-test('the code source: the site on corpus pages, the shell for its own measurement on /open/, else none', async () => {
+test('the code source: the site on corpus pages with code, the shell for its own measurement on /open/, else none', async () => {
   const server = createServer((req, res) => {
     if (req.url === '/code/my-repo/3.json') res.end(FILE);
     else res.writeHead(404).end('not found');
@@ -28,7 +28,8 @@ test('the code source: the site on corpus pages, the shell for its own measureme
   const fetchHere = (input: string | URL | Request) => fetch(new URL(String(input), base));
   const asked: number[] = [];
   const bridge = shell({ 3: FILE, 4: null, 5: new Error('No measurement.') }, asked);
-  const facts = (over: Partial<PageFacts>): PageFacts => ({ producer: 'agentic', slug: 'my-repo', tab: tab(false), fetch: fetchHere as typeof fetch, bridge, ...over });
+  const facts = (over: Partial<PageFacts>): PageFacts =>
+    ({ producer: 'agentic', slug: 'my-repo', codeFiles: true, tab: tab(false), fetch: fetchHere as typeof fetch, bridge, ...over });
   try {
     const corpus = pickLoader(facts({}))!;
     assert.deepEqual([await corpus(3), await corpus(4)], [FILE, null]);
@@ -38,6 +39,7 @@ test('the code source: the site on corpus pages, the shell for its own measureme
     assert.deepEqual(asked, [3, 4, 5]);
     const none: [string, Partial<PageFacts>][] = [
       ['a corpus page without a slug', { slug: '' }],
+      ['a corpus page whose repository ships no code', { codeFiles: false }],
       ['a document dropped from disk', { producer: 'local', slug: '' }],
       ['the measured flag in a browser without the shell', { producer: 'local', slug: '', tab: tab(true), bridge: undefined }],
     ];

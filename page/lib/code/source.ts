@@ -14,6 +14,8 @@ export interface PageFacts {
   producer: string;
   /** The stage's `data-slug` as served. */
   slug: string;
+  /** The stage's `data-code`: whether the site serves code files for the slug (a corpus repository may ship none). */
+  codeFiles: boolean;
   tab: Storage;
   fetch: typeof fetch;
   bridge: Bridge | undefined;
@@ -27,9 +29,10 @@ function measuredHere(tab: Storage): boolean {
   }
 }
 
-/** Corpus pages read the site's code files; /open/ asks the shell, only for the measurement it handed over. */
+/** Corpus pages read the site's code files where it has them; /open/ asks the shell, only for the measurement
+ * it handed over. */
 export function pickLoader(page: PageFacts): CodeLoader | null {
-  if (page.producer !== 'local' && page.slug !== '') {
+  if (page.producer !== 'local' && page.slug !== '' && page.codeFiles) {
     return async (unit) => {
       const res = await page.fetch(`/code/${encodeURIComponent(page.slug)}/${unit}.json`);
       return res.ok ? res.text() : null;

@@ -62,10 +62,10 @@ export function layoutStrip(heights: readonly number[], width: number): StripLay
   return { width: w, bars: false, columns, columnOf };
 }
 
-/** Left edges of the columns that mark the ticks' commits, thinned; none while the strip has no width. */
-export function tickPositions(layout: StripLayout, ticks: readonly { i: number }[]): number[] {
+/** Where the ticks of these commits fall, thinned to those that fit; none in a row with no room (a hidden tab). */
+export function tickPositions(layout: StripLayout, commits: readonly number[]): number[] {
   if (layout.columns.length === 0) return [];
-  return thinTicks(ticks.map((t) => ({ x: layout.columns[layout.columnOf[t.i]].x }))).map((t) => t.x);
+  return thinTicks(commits.map((i) => ({ x: layout.columns[layout.columnOf[i]].x }))).map((t) => t.x);
 }
 
 /** The ticks that fit: in order, each at least TICK_SPACING px right of the last one kept. */

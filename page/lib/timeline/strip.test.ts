@@ -61,9 +61,13 @@ test('the commit under the pointer is clamped to the history; ties in a column g
   assert.deepEqual([-5, 0, 299.9, 300, 999].map((x) => commitAt(x, 300, 10)), [0, 0, 9, 9, 9]);
   assert.equal(commitAt(10, 0, 10), 0, 'a row not laid out yet');
   assert.equal(layoutStrip([50, 50, 50, 50], 1).columns[0].lead, 0);
-  assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 0), [{ i: 0 }, { i: 2 }]), [], 'a strip of no width has no ticks');
-  assert.deepEqual(tickPositions(layoutStrip([50, 50, 50], 300), [{ i: 0 }, { i: 2 }]), [0, 200]);
   assert.deepEqual(thinTicks([{ x: 0 }, { x: 2 }, { x: 4 }, { x: 7 }, { x: 9 }]).map((t) => t.x), [0, 4, 9]);
+});
+
+test('day ticks sit at their commits\' columns, and a strip with no room (its tab hidden) has none', () => {
+  const heights = Array.from({ length: 10 }, () => 50);
+  assert.deepEqual(tickPositions(layoutStrip(heights, 100), [0, 3, 9]), [0, 30, 90]);
+  assert.deepEqual(tickPositions(layoutStrip(heights, 0), [0, 3, 9]), []);
 });
 
 test('keys on the strip: arrows step, Page keys leap a twentieth, Home and End, clamped to the history', () => {

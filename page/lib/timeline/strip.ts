@@ -143,7 +143,7 @@ function resize(strip: StripDrawing, width: number): void {
   strip.canvas.width = Math.round(width * ratio);
   strip.canvas.height = Math.round(HEIGHT * ratio);
   const layout = (strip.layout = layoutStrip(strip.heights, width));
-  strip.tickX = tickPositions(layout, strip.ticks);
+  strip.tickX = tickPositions(layout, strip.ticks.map((t) => t.i));
   draw(strip);
 }
 

@@ -90,6 +90,9 @@ void LoopbackServer::run(const std::string& tls_pem) {
     }
     held_.clear();
   }
+  for (const unsigned id : drips_) {
+    if (GSource* source = g_main_context_find_source_by_id(context_, id)) g_source_destroy(source);
+  }
   soup_server_disconnect(server);
   g_object_unref(server);
   g_main_loop_unref(loop_);
@@ -121,6 +124,48 @@ void LoopbackServer::serve_unannounced(const std::string& path, const Bytes& bod
 void LoopbackServer::stall(const std::string& path) {
   std::lock_guard lock(mutex_);
   routes_[path] = Route{Kind::Stall, 200, Bytes(4096, 'x')};
+}
+
+void LoopbackServer::drip(const std::string& path, unsigned every_ms) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Route{Kind::Drip, 200, {}, every_ms};
+}
+
+void LoopbackServer::redirect(const std::string& path, const std::string& location, unsigned status) {
+  std::lock_guard lock(mutex_);
+  routes_[path] = Route{Kind::Redirect, status, Bytes(location.begin(), location.end())};
+}
+
+void LoopbackServer::start_drip(SoupServerMessage* message, unsigned every_ms) {
+  soup_server_message_set_status(message, 200, nullptr);
+  soup_message_headers_set_content_length(soup_server_message_get_response_headers(message), 100 * 1024 * 1024);
+  struct Drip {
+    SoupServerMessage* message;
+    bool finished = false;
+  };
+  auto* drip = new Drip{SOUP_SERVER_MESSAGE(g_object_ref(message))};
+  g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer d) {
+                     static_cast<Drip*>(d)->finished = true;
+                   }), drip);
+  GSource* source = g_timeout_source_new(every_ms);
+  g_source_set_callback(
+      source,
+      [](gpointer d) -> gboolean {
+        auto* drip = static_cast<Drip*>(d);
+        if (drip->finished) return G_SOURCE_REMOVE;
+        soup_message_body_append(soup_server_message_get_response_body(drip->message), SOUP_MEMORY_COPY, "x", 1);
+        soup_server_message_unpause(drip->message);
+        return G_SOURCE_CONTINUE;
+      },
+      drip,
+      [](gpointer d) {
+        auto* drip = static_cast<Drip*>(d);
+        g_signal_handlers_disconnect_matched(drip->message, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, drip);
+        g_object_unref(drip->message);
+        delete drip;
+      });
+  drips_.push_back(g_source_attach(source, context_));
+  g_source_unref(source);
 }
 
 void LoopbackServer::hold(const std::string& path, const Bytes& body) {
@@ -198,6 +243,17 @@ void LoopbackServer::answer(SoupServerMessage* message, const std::string& path)
       // The body is never completed, so the server sends this part and then waits.
       soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
                                route.body.data(), route.body.size());
+      return;
+    }
+    case Kind::Drip:
+      lock.unlock();
+      start_drip(message, route.every_ms);
+      return;
+    case Kind::Redirect: {
+      lock.unlock();
+      soup_server_message_set_status(message, route.status, nullptr);
+      const std::string location(route.body.begin(), route.body.end());
+      soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location", location.c_str());
       return;
     }
     case Kind::Hold:

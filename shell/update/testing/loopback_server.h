@@ -35,6 +35,10 @@ class LoopbackServer {
   void serve_unannounced(const std::string& path, const Bytes& body);
   // Sends the status line, the headers and the first part of a long body, then nothing more.
   void stall(const std::string& path);
+  // Announces a long body and sends one byte of it every `every_ms`, for as long as the client listens.
+  void drip(const std::string& path, unsigned every_ms);
+  // Answers `status` with a Location header of `location`.
+  void redirect(const std::string& path, const std::string& location, unsigned status = 302);
   // Holds every request for `path` unanswered until release(), which answers it with `body`.
   void hold(const std::string& path, const Bytes& body);
   void release(const std::string& path);
@@ -46,12 +50,14 @@ class LoopbackServer {
   int requests(const std::string& path) const;
 
  private:
-  enum class Kind { Serve, Unannounced, Stall, Hold };
+  enum class Kind { Serve, Unannounced, Stall, Drip, Redirect, Hold };
   struct Route {
     Kind kind = Kind::Serve;
     unsigned status = 200;
-    Bytes body;
+    Bytes body;  // for a redirect, the location; for a drip, nothing
+    unsigned every_ms = 0;
   };
+  void start_drip(SoupServerMessage* message, unsigned every_ms);
 
   void run(const std::string& tls_pem);
   static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, void* self);
@@ -62,6 +68,7 @@ class LoopbackServer {
   std::map<std::string, Route> routes_;
   std::map<std::string, int> counts_;
   std::map<std::string, std::vector<SoupServerMessage*>> held_;
+  std::vector<unsigned> drips_;  // their timer sources, on the server's thread only
   unsigned port_ = 0;
   std::string scheme_ = "http";
   bool started_ = false;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "package_installer.h"
 #include "signing.h"
 #include "stand_in_installer.h"
@@ -11,29 +9,32 @@ namespace {
 
 const Bytes kPackage = testing::bytes_of(std::string("!<arch>\ndebian-binary\0\x01\x02", 24));
 
-TEST(PackageInstaller, HandsThePackageOverInAPrivateFileAndRemovesItAfter) {
+TEST(PackageInstaller, HandsTheReleaseOverOnStandardInputWithTheVersionAsItsOnlyArgument) {
   testing::StandInInstaller installer;
-  EXPECT_EQ(install_package(installer.command(), kPackage), std::nullopt);
+  EXPECT_EQ(install_package(installer.command(), "0.2.0", "U0lH", kPackage), std::nullopt);
   ASSERT_TRUE(installer.ran());
-  const auto path = installer.package_path();
-  EXPECT_EQ(installer.args(), "install\n--yes\n" + path.string() + "\n");
-  EXPECT_EQ(path.extension(), ".deb");
-  EXPECT_EQ(installer.received(), std::string(kPackage.begin(), kPackage.end()));
-  EXPECT_EQ(installer.mode(), "600\n");
-  EXPECT_EQ(installer.folder_mode(), "700\n");
-  EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
+  EXPECT_EQ(installer.args(), "--stand-in\n0.2.0\n");
+  EXPECT_EQ(installer.received(), "U0lH\n" + std::string(kPackage.begin(), kPackage.end()));
 }
 
 TEST(PackageInstaller, ReportsAFailedInstallationWithWhatTheInstallerSaid) {
-  testing::StandInInstaller installer(100);
-  const auto error = install_package(installer.command(), kPackage);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, installer.command()[0] + ": Child process exited with code 100: E: the stand-in refuses");
-  EXPECT_FALSE(std::filesystem::exists(installer.package_path().parent_path()));
+  const std::string exited = ": Child process exited with code ";
+  struct Case {
+    testing::StandInInstaller installer;
+    std::string said;
+  };
+  Case refusing{testing::StandInInstaller(100), "100: E: the stand-in refuses"};
+  // A dismissed password prompt ends the installer before it reads anything: a failure, not a broken program.
+  Case dismissed{testing::StandInInstaller(126, false), "126: E: the stand-in refuses"};
+  for (Case* c : {&refusing, &dismissed}) {
+    const auto error = install_package(c->installer.command(), "0.2.0", "U0lH", Bytes(4 << 20, 'x'));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, c->installer.command()[0] + exited + c->said);
+  }
 }
 
 TEST(PackageInstaller, ReportsAnInstallerThatWillNotStart) {
-  const auto error = install_package({"/nonexistent/pkexec", "apt-get"}, kPackage);
+  const auto error = install_package({"/nonexistent/pkexec", "installer"}, "0.2.0", "U0lH", kPackage);
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->starts_with("/nonexistent/pkexec would not start: ")) << *error;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "loopback_server.h"
+#include "release_check.h"
 #include "signing.h"
 #include "stand_in_installer.h"
 #include "update_service.h"
@@ -21,6 +22,7 @@ namespace dw {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 using testing::bytes_of;
 
 const json kLooking = {{"current", "0.1.0"}, {"looking", true}};
@@ -92,10 +94,15 @@ class UpdateServiceTest : public ::testing::Test {
   }
   std::string package_path(const std::string& version) { return "/packages/driftwork_" + version + "_amd64.deb"; }
   Bytes package_of(const std::string& version) { return bytes_of("package of " + version); }
+  // The package of `version` signed by the program's key as that version and its file name.
+  std::string signed_as(const std::string& version, testing::SignatureKind kind = testing::SignatureKind::Prehashed) {
+    return signer.sign(package_of(version), kind,
+                       release_comment(version, fs::path(package_path(version)).filename().string()));
+  }
   // A manifest offering `version`, whose package is served and signed by the program's key.
   void offer(const std::string& version) {
     server.serve(package_path(version), package_of(version));
-    offer_manifest(version, signer.sign(package_of(version)));
+    offer_manifest(version, signed_as(version));
   }
   void offer_manifest(const std::string& version, const std::string& signature) {
     server.serve(kManifestPath, manifest(version, server.url(package_path(version)), signature));
@@ -141,6 +148,15 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
     s.manifest_max_bytes = s.limits.max_bytes;
   };
   const auto package_limit = [](UpdateSettings& s) { s.limits.max_bytes = 8; };
+  // 0.2.0's package, offered with this signature.
+  const auto offer_020 = [&](const std::string& signature) {
+    server.serve(package_path("0.2.0"), package_of("0.2.0"));
+    offer_manifest("0.2.0", signature);
+  };
+  const auto signed_020 = [&](const std::string& comment) {
+    return signer.sign(package_of("0.2.0"), testing::SignatureKind::Prehashed, comment);
+  };
+  const std::string download_failed = "update download: " + server.url(package_path("0.2.0")) + ": ";
   struct Case {
     std::string what;
     std::function<void()> arrange;
@@ -153,24 +169,26 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a newer pre-release", [&] { offer("0.2.0-rc.1"); }, ready("0.2.0-rc.1"), ""},
       {"a newer version signed the plain way",
        [&] { server.serve(package_path("0.3.0"), package_of("0.3.0"));
-             offer_manifest("0.3.0", signer.sign(package_of("0.3.0"), testing::SignatureKind::Plain)); },
+             offer_manifest("0.3.0", signed_as("0.3.0", testing::SignatureKind::Plain)); },
        ready("0.3.0"), ""},
       {"the same version", [&] { offer("0.1.0"); }, kUpToDate, ""},
       {"an older version", [&] { offer("0.0.9"); }, kUpToDate, ""},
       {"a pre-release of this version", [&] { offer("0.1.0-rc.2"); }, kUpToDate, ""},
       {"an older version with no package for this target",
        [&] { server.serve(kManifestPath, R"({"version": "0.0.1", "platforms": {}})"); }, kUpToDate, ""},
-      {"a signature of other bytes",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(bytes_of("something else"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature does not match the package"},
-      {"a signature by another key",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", stranger.sign(package_of("0.2.0"))); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature was made with another key"},
-      {"no signature at all",
-       [&] { server.serve(package_path("0.2.0"), package_of("0.2.0")); offer_manifest("0.2.0", ""); },
-       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the signature is not in the minisign format"},
+      {"a signature of other bytes", [&] { offer_020(signer.sign(bytes_of("something else"))); }, kFailed,
+       download_failed + "the signature does not match the package"},
+      {"a signature by another key", [&] { offer_020(stranger.sign(package_of("0.2.0"))); }, kFailed,
+       download_failed + "the signature was made with another key"},
+      {"an older release's package offered as the newer version",
+       [&] { offer_020(signed_020("driftwork 0.0.9 driftwork_0.2.0_amd64.deb")); }, kFailed,
+       download_failed + "the package is signed as version 0.0.9, not 0.2.0"},
+      {"a package signed as another file", [&] { offer_020(signed_020("driftwork 0.2.0 driftwork_0.2.0_arm64.deb")); },
+       kFailed, download_failed + "the package is signed as driftwork_0.2.0_arm64.deb, not as the file at this address"},
+      {"a signature that names no version", [&] { offer_020(signer.sign(package_of("0.2.0"))); }, kFailed,
+       download_failed + "the signature's trusted comment names no version and package file"},
+      {"no signature at all", [&] { offer_020(""); }, kFailed,
+       download_failed + "the signature is not in the minisign format"},
       {"a malformed manifest", [&] { server.serve(kManifestPath, "{\"version\": \"0.2.0\""); }, kFailed,
        "update check: " + endpoint + ": the manifest is not a JSON object"},
       {"a manifest version that is not a version",
@@ -194,9 +212,33 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
       {"a stalled manifest", [&] { server.stall(kManifestPath); }, kFailed,
        "update check: " + endpoint + ": Socket I/O timed out", stalls_after_a_second},
       {"a stalled package",
-       [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+       [&] { server.stall(package_path("0.2.0")); offer_manifest("0.2.0", signed_as("0.2.0")); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": Socket I/O timed out",
        stalls_after_a_second},
+      // The per-read timeout never fires on a drip; the deadline over the whole answer does.
+      {"a manifest that drips a byte at a time", [&] { server.drip(kManifestPath, 100); }, kFailed,
+       "update check: " + endpoint + ": no whole answer within 1 s",
+       [](UpdateSettings& s) { s.manifest_deadline_seconds = 1; s.manifest_max_bytes = s.limits.max_bytes; }},
+      {"a package that drips a byte at a time",
+       [&] { server.drip(package_path("0.2.0"), 100); offer_manifest("0.2.0", signed_as("0.2.0")); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": no whole answer within 1 s",
+       [](UpdateSettings& s) { s.limits.deadline_seconds = 1; }},
+      {"a manifest sent on to plain http",
+       [&] { server.redirect(kManifestPath, server.url("/elsewhere.json")); server.serve("/elsewhere.json", "{}"); }, kFailed,
+       "update check: " + endpoint + ": the site sent it on to " + server.url("/elsewhere.json") +
+           ", which is not an https address"},
+      {"a manifest sent on by a relative address, which stays on plain http",
+       [&] { server.redirect(kManifestPath, "/elsewhere.json", 301); }, kFailed,
+       "update check: " + endpoint + ": the site sent it on to /elsewhere.json, which is not an https address"},
+      {"a package sent on to plain http",
+       [&] { server.redirect(package_path("0.2.0"), server.url("/mirror.deb"), 307);
+             server.serve("/mirror.deb", package_of("0.2.0"));
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
+       kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the site sent it on to " +
+                    server.url("/mirror.deb") + ", which is not an https address"},
+      {"a manifest sent on to https, which is followed",
+       [&] { server.redirect(kManifestPath, "https://127.0.0.1:" + std::to_string(closed_port()) + "/latest.json"); },
+       kFailed, "update check: " + endpoint + ": Could not connect"},
       {"a manifest over its size limit", [&] { offer("0.2.0"); }, kFailed,
        "update check: " + endpoint + ": the site sent more than 64 bytes",
        [](UpdateSettings& s) { s.manifest_max_bytes = 64; }},
@@ -204,12 +246,12 @@ TEST_F(UpdateServiceTest, EndsEachCheckInTheStateItsAnswerCallsFor) {
        "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes", package_limit},
       {"a package over its size limit that does not announce its size",
        [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
        kFailed, "update download: " + server.url(package_path("0.2.0")) + ": the site sent more than 8 bytes",
        package_limit},
       {"a package that does not announce its size",
        [&] { server.serve_unannounced(package_path("0.2.0"), package_of("0.2.0"));
-             offer_manifest("0.2.0", signer.sign(package_of("0.2.0"))); },
+             offer_manifest("0.2.0", signed_as("0.2.0")); },
        ready("0.2.0"), ""},
       {"a closed port", [] {}, kFailed, "update check: http://127.0.0.1:",
        [](UpdateSettings& s) { s.endpoint = "http://127.0.0.1:" + std::to_string(closed_port()) + kManifestPath; }},
@@ -334,10 +376,9 @@ TEST_F(UpdateServiceTest, InstallsTheVerifiedPackageThenRestarts) {
   const Reply reply = s.install();
   EXPECT_FALSE(reply.failed()) << reply.error();
   EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(installer->received(), "package of 0.2.0");
-  EXPECT_EQ(installer->args(), "install\n--yes\n" + installer->package_path().string() + "\n");
-  EXPECT_EQ(installer->mode(), "600\n");
-  EXPECT_FALSE(std::filesystem::exists(installer->package_path()));
+  // The release goes to the installer's standard input: the manifest's signature line, then the package.
+  EXPECT_EQ(installer->received(), signed_as("0.2.0") + "\n" + "package of 0.2.0");
+  EXPECT_EQ(installer->args(), "--stand-in\n0.2.0\n");
   EXPECT_EQ(s.state(), kLooking);  // the package was taken out; the program is restarting
   EXPECT_TRUE(diagnostics.lines().empty());
 }
