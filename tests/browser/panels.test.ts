@@ -77,35 +77,13 @@ test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and 
   await wide.ctx.close();
 });
 
-/**
- * The Units and Log lists as a reader sees them. The Units list is windowed, so it is read as a reader would,
- * a screenful at a time from the top, and left scrolled back to the top.
- */
-const lists = (page: Page) => page.evaluate(async () => {
-  const list = document.getElementById('files')!;
-  const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-  const rows = new Map<number, HTMLElement>();
-  const groups = new Map<string, null>();
-  const seen = new Map<number, { u: number; hot: boolean; cx: string | null; bad: boolean; tot: string | null }>();
-  list.scrollTop = 0;
-  await frame();
-  for (;;) {
-    for (const g of list.querySelectorAll('.grp')) groups.set(g.textContent!, null);
-    for (const r of list.querySelectorAll<HTMLElement>('.f')) {
-      const u = Number(r.dataset.u);
-      rows.set(u, r);
-      if (!seen.has(u)) seen.set(u, { u, hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
-        bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent });
-    }
-    if (list.clientHeight === 0 || list.scrollTop + list.clientHeight >= list.scrollHeight - 1) break;
-    list.scrollTop += list.clientHeight;
-    await frame();
-  }
-  list.scrollTop = 0;
-  await frame();
+/** The Units and Log lists as shown. */
+const lists = (page: Page) => page.evaluate(() => {
+  const rows = [...document.querySelectorAll<HTMLElement>('#files .f')];
   return {
-    groups: [...groups.keys()],
-    rows: [...seen.values()],
+    groups: [...document.querySelectorAll('#files .grp')].map((g) => g.textContent),
+    rows: rows.map((r) => ({ u: Number(r.dataset.u), hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
+      bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent })),
     stats: document.getElementById('stats')!.textContent,
     log: [...document.querySelectorAll<HTMLElement>('#log .c')].map((c) => ({
       c: Number(c.dataset.c), cur: c.classList.contains('cur'), small: c.querySelector('small')!.textContent,
@@ -172,8 +150,6 @@ test('the Units list scrolls its first hot row to the middle when it is on show'
     return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
   });
   assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, JSON.stringify(where));
-  const kept = await page.evaluate(() => document.querySelectorAll('#files .f').length);
-  assert.ok(kept > 10 && kept < 80, `the windowed list keeps only the rows near the view (${kept} of 175)`);
   mkdirSync(SHOTS, { recursive: true });
   await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
   await ctx.close();

@@ -2,7 +2,7 @@
 import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
-import { windowList, type WindowEntry, type WindowList } from './window-list.ts';
+import { placeChildren } from './place-children.ts';
 
 /** The full document's units and areas: the list names files even when the scene draws folder orbits. */
 export interface UnitsDoc {
@@ -11,9 +11,6 @@ export interface UnitsDoc {
 }
 
 export const ROWS_PER_AREA = 150;
-/** Heights the style sheet gives a unit row and a group line: the windowed list places rows by them. */
-export const ROW_PX = 32;
-export const LINE_PX = 38;
 export const CX_TITLE = 'peak CC / mean CC per function / functions over 50 lines';
 
 export interface UnitRow {
@@ -23,6 +20,7 @@ export interface UnitRow {
   hot: boolean;
   /** Width of the size bar in per cent. */
   bar: number;
+  cx: { text: string; bad: boolean } | null;
 }
 
 export interface AreaGroup {
@@ -42,7 +40,7 @@ export interface UnitsSummary {
   docs: number;
 }
 
-export function cxText(cx: { max: number; mean: number; long: number } | null): { text: string; bad: boolean } | null {
+export function cxText(cx: { max: number; mean: number; long: number } | null): UnitRow['cx'] {
   if (!cx) return null;
   return { text: `${cx.max} · ${cx.mean}${cx.long !== 0 ? ` · ${cx.long}L` : ''}`, bad: cx.max > 10 };
 }
@@ -70,6 +68,7 @@ export function summariseUnits(view: CommitView, doc: UnitsDoc): UnitsSummary {
     const rows = members.slice(0, ROWS_PER_AREA).map(({ unit, tot }) => ({
       unit, id: doc.units[unit].id, tot, hot: hot.has(unit),
       bar: Math.max(3, (Math.log2(1 + tot) / Math.log2(1 + top)) * 100),
+      cx: cxText(view.cx(unit)),
     }));
     groups.push({ label: area.label, color: area.color, count: members.length, rows, more: members.length - rows.length });
   }
@@ -106,10 +105,10 @@ function newRow(doc: Document, row: UnitRow): RowParts {
   return { el, bar, cx, tot, shown: { hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
 }
 
-/** Writes only what differs from what the row shows; the complexity is looked up for rows on show only. */
-function updateRow(parts: RowParts, row: UnitRow, color: string, cx: ReturnType<typeof cxText>): void {
+/** Writes only what differs from what the row shows. */
+function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const { shown } = parts;
-  const want = { hot: row.hot, bar: `${row.bar}%`, cx: cx?.text ?? '', bad: cx?.bad ?? false, tot: String(row.tot), color };
+  const want = { hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
   if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
   if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
   if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
@@ -126,58 +125,34 @@ function statPart(doc: Document, value: string, word: string): HTMLElement {
   return part;
 }
 
-type UnitsEntry = WindowEntry & (
-  | { kind: 'line'; text: string }
-  | { kind: 'row'; row: UnitRow; color: string }
-);
-
-/** The entries of the list in order: each area's head line, its rows, and a line for those not shown. */
-function unitsEntries(summary: UnitsSummary): UnitsEntry[] {
-  const entries: UnitsEntry[] = [];
-  const line = (key: string, text: string) => entries.push({ key, height: LINE_PX, kind: 'line', text });
-  for (const group of summary.groups) {
-    line(`head ${group.label}`, `${group.label} · ${group.count}`);
-    for (const row of group.rows) entries.push({ key: `u${row.unit}`, height: ROW_PX, kind: 'row', row, color: group.color });
-    if (group.more > 0) line(`more ${group.label}`, `and ${countLabel(group.more)} more, smaller`);
-  }
-  if (entries.length === 0) line('none', 'No units yet.');
-  return entries;
-}
-
-interface UnitsWindow {
-  list: WindowList<UnitsEntry>;
-  /** The view the rows on show were drawn from. */
-  view: CommitView | null;
-}
-
-/** Each list's window, kept between cursor moves so that a move only touches the rows on show that changed. */
-const windows = new WeakMap<HTMLElement, UnitsWindow>();
-
-function unitsWindow(pane: HTMLElement): UnitsWindow {
-  const kept = windows.get(pane);
-  if (kept) return kept;
-  const doc = pane.ownerDocument;
-  const parts = new WeakMap<HTMLElement, RowParts>();
-  const state: UnitsWindow = { list: null as unknown as WindowList<UnitsEntry>, view: null };
-  state.list = windowList<UnitsEntry>(pane, (entry, old) => {
-    if (entry.kind === 'line') {
-      const el = old ?? groupLine(doc, entry.text);
-      if (el.textContent !== entry.text) el.textContent = entry.text;
-      return el;
-    }
-    const row = (old && parts.get(old)) ?? newRow(doc, entry.row);
-    parts.set(row.el, row);
-    updateRow(row, entry.row, entry.color, cxText(state.view?.cx(entry.row.unit) ?? null));
-    return row.el;
-  });
-  windows.set(pane, state);
-  return state;
-}
+/** Rows and group lines of each list, kept between cursor moves so that a move only touches what changed. */
+const kept = new WeakMap<HTMLElement, { rows: Map<number, RowParts>; lines: Map<string, HTMLElement> }>();
 
 export function renderUnitsList(list: HTMLElement, view: CommitView, units: UnitsDoc): void {
-  const window = unitsWindow(list);
-  window.view = view;
-  window.list.show(unitsEntries(summariseUnits(view, units)));
+  const doc = list.ownerDocument;
+  const summary = summariseUnits(view, units);
+  const old = kept.get(list) ?? { rows: new Map(), lines: new Map() };
+  const next = { rows: new Map<number, RowParts>(), lines: new Map<string, HTMLElement>() };
+  const line = (key: string, text: string) => {
+    const el = old.lines.get(key) ?? groupLine(doc, text);
+    if (el.textContent !== text) el.textContent = text;
+    next.lines.set(key, el);
+    return el;
+  };
+  const nodes: HTMLElement[] = [];
+  for (const group of summary.groups) {
+    nodes.push(line(`head ${group.label}`, `${group.label} · ${group.count}`));
+    for (const row of group.rows) {
+      const parts = old.rows.get(row.unit) ?? newRow(doc, row);
+      updateRow(parts, row, group.color);
+      next.rows.set(row.unit, parts);
+      nodes.push(parts.el);
+    }
+    if (group.more > 0) nodes.push(line(`more ${group.label}`, `and ${countLabel(group.more)} more, smaller`));
+  }
+  if (nodes.length === 0) nodes.push(line('none', 'No units yet.'));
+  kept.set(list, next);
+  placeChildren(list, nodes);
 }
 
 export function renderStats(stats: HTMLElement, view: CommitView, units: UnitsDoc): void {
@@ -211,11 +186,10 @@ export function renderUnits(targets: { list: HTMLElement; stats: HTMLElement }, 
 /** Brings the first row the current commit changed to the middle of the list, when the list is on show. */
 export function scrollToHot(list: HTMLElement, reducedMotion: boolean): void {
   if (!list.hasAttribute('data-active')) return;
-  const window = windows.get(list);
-  const index = window?.list.entries.findIndex((e) => e.kind === 'row' && e.row.hot) ?? -1;
-  if (!window || index < 0) return;
-  const pad = parseFloat(getComputedStyle(list).paddingTop) || 0;
-  const top = pad + window.list.offsetOf(index) - (list.clientHeight - ROW_PX) / 2;
+  const row = list.querySelector<HTMLElement>('.f.hot');
+  if (!row) return;
+  const box = row.getBoundingClientRect();
+  const top = list.scrollTop + box.top - list.getBoundingClientRect().top - (list.clientHeight - box.height) / 2;
   list.scrollTo({ top: Math.max(0, top), behavior: reducedMotion ? 'auto' : 'smooth' });
 }
 
