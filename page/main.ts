@@ -145,7 +145,7 @@ function wireHeld(
 ): HeldCard {
   const held = createHeldCard({
     card: byId('held'), stage, panels: {
-      left: byId('left'), right: byId('right'), code: byId('code-panel'),
+      left: byId('left'), right: byId('right'), code: byId('code-panel'), note: byId('orbit-note'),
       header: document.querySelector('header'), footer: document.querySelector('footer'),
     },
     scene, orbit: (unit) => folds.current().orbits[unit],
@@ -224,7 +224,8 @@ function wireSettings({ doc, slug }: PageDocument, scene: Scene, footer: FooterP
   void wireCapture(
     { rec: byId<HTMLButtonElement>('rec'), reclabel: byId('reclabel'), exp: byId<HTMLButtonElement>('export'),
       statusline: footer.statusline, sources: [byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx')] },
-    { doc, slug, scene, ramp: complexityRamp((cc) => css(complexityColor(cc))), restoreStatus },
+    { doc, slug, scene, ramp: complexityRamp((cc) => css(complexityColor(cc))), restoreStatus,
+      speed: () => Number(footer.speed.value) },
   );
 }
 

@@ -1,10 +1,11 @@
-// Makes the pictures for looking at the page by eye: the long history at four widths, the scene alone and the
-// Process and Code tabs, each in both themes. Nothing is checked here; the browser tests check behaviour.
+// Makes the pictures for looking at the page by eye: the long history at four widths, engine-measured histories of
+// 2,000 and 5,000 commits at 900 and 1,440 px, the scene alone and the Process and Code tabs, each in both themes. Nothing is checked here; the browser tests check behaviour.
 //   node --import tsx tools/screenshots.ts [folder]     (default: build/screenshots)
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium, type Browser } from 'playwright-core';
 import { smallDocument } from '../tests/browser/fixtures/scene/documents.ts';
+import { engineHistory } from '../tests/browser/engine-history-fixture.ts';
 import { longHistory } from '../tests/browser/long-history-fixture.ts';
 import { frames, openDocument, ready, sceneState, slide } from '../tests/browser/panels-fixture.ts';
 import { readoutsCorpus } from '../tests/browser/readouts-fixture.ts';
@@ -42,6 +43,23 @@ async function longHistoryShots(out: string): Promise<void> {
         await frames(page, 5);
         await page.screenshot({ path: join(out, `long-history-${width}-${themeName(dark)}.png`) });
         await ctx.close();
+      }
+    }
+  });
+}
+
+async function engineHistoryShots(out: string): Promise<void> {
+  await withSite(undefined, async (browser, url) => {
+    for (const n of [2000, 5000]) {
+      const doc = engineHistory(n);
+      for (const dark of THEMES) {
+        for (const width of [900, 1440]) {
+          const { ctx, page } = await openDocument(browser, url, doc, { width, height: 900, dark });
+          await page.evaluate(`globalThis.driftwork.scene.setK(${Math.round(n * 0.6)})`);
+          await frames(page, 10);
+          await page.screenshot({ path: join(out, `on-stage-${n}-${width}-${themeName(dark)}.png`) });
+          await ctx.close();
+        }
       }
     }
   });
@@ -91,6 +109,7 @@ async function main(): Promise<void> {
   const out = resolve(process.argv[2] ?? join(ROOT, 'build/screenshots'));
   mkdirSync(out, { recursive: true });
   await longHistoryShots(out);
+  await engineHistoryShots(out);
   await sceneShots(out);
   await readoutShots(out);
   console.log(`screenshots written to ${out}`);

@@ -1,6 +1,7 @@
 // The viewer: the one module the page imports, for the scene, its records and the folding of orbits.
 export { createScene, NO_WEBGL, type InspectableScene, type Scene, type SceneDriver } from './scene/scene.ts';
 export { aliveAt } from './scene/alive.ts';
+export { STEP_MS } from './scene/motion.ts';
 export { AliveTracker } from './scene/alive-tracker.ts';
 export { beadColor, complexityColor, complexityLevel, kindColours, type KindColours } from './scene/colour.ts';
 export { idHash, seededRandom } from './scene/random.ts';

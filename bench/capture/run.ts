@@ -32,6 +32,7 @@ try {
   const downloading = page.waitForEvent('download', { timeout: 3_600_000 });
   const started = performance.now();
   await page.click('#export');
+  await page.click('#exportask button.primary');
   const download = await downloading;
   const seconds = (performance.now() - started) / 1000;
   const bytes = readFileSync((await download.path())!).length;

@@ -71,6 +71,47 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   await ctx.close();
 });
 
+type Dw = { driftwork: { scene: { setK(k: number): void; toggle(): boolean; core: { state: { k: number; playing: boolean } } } } };
+
+/** Clicks Export and starts it from the panel that asks first, at the speed given or the one preset. */
+async function startExport(page: Page, speed?: number): Promise<string> {
+  await page.click('#export');
+  await page.waitForSelector('#exportask:not([hidden])');
+  if (speed !== undefined) await page.selectOption('#exportask select', String(speed));
+  const plan = (await page.textContent('#exportask .plan'))!;
+  await page.click('#exportask button.primary');
+  return plan;
+}
+
+test('the export asks first, with its length and size at the chosen speed, and nothing moves the scene while it runs', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, smallDocument(), { width: 1200, height: 700, shut: true });
+  await recTitle(page);
+  await page.click('#export');
+  await page.waitForSelector('#exportask:not([hidden])');
+  assert.equal(await page.$eval('#exportask select', (s) => (s as HTMLSelectElement).value), '1', 'the playback speed is preset');
+  const plans: string[] = [];
+  for (const speed of ['1', '48']) {
+    await page.selectOption('#exportask select', speed);
+    plans.push((await page.textContent('#exportask .plan'))!);
+  }
+  assert.notEqual(plans[0], plans[1]);
+  for (const plan of plans) assert.match(plan, /^A video of about \d+ (s|min \d+ s) and up to about \d+ MB\.$/);
+  await page.click('#exportask button:not(.primary)');
+  assert.equal(await page.isHidden('#exportask'), true, 'Cancel closes the question and starts nothing');
+  assert.equal(await page.textContent('#export'), 'Export');
+  await startExport(page, 48);
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Exporting'));
+  const k0 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
+  await page.evaluate(() => { const { scene } = (globalThis as unknown as Dw).driftwork; scene.setK(0); scene.toggle(); scene.setK(0); });
+  await page.keyboard.press('Home');
+  const k1 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
+  assert.ok(k1 >= k0, `the cursor, playback and keys leave the export alone (${k0} then ${k1})`);
+  assert.equal(await page.$eval('#play', (b) => getComputedStyle(b.parentElement!).pointerEvents), 'none', 'the transport rests');
+  await page.click('#export');
+  await page.waitForFunction(() => document.getElementById('statusline')!.textContent === 'Export cancelled.');
+  await ctx.close();
+});
+
 test('the export writes one frame per 1/60 s of scene time and leaves the scene where it was', async () => {
   const units = [{ id: 'src/a.rs', area: 'core' }, { id: 'docs/b.md', area: 'docs' }];
   const inputs: CommitInput[] = Array.from({ length: 4 }, (_, n) => ({ changes: [[n % 2, 5 + n, 1, 10 + n] as ChangeEntry] }));
@@ -83,7 +124,8 @@ test('the export writes one frame per 1/60 s of scene time and leaves the scene 
   // At speed 5 a commit lasts 280 ms: the 17th frame of 1/60 s passes it. Four commits and a second's hold.
   await slide(page, 'speed', 5);
   const downloading = page.waitForEvent('download');
-  await page.click('#export');
+  const plan = await startExport(page);
+  assert.equal(plan, 'A video of about 2 s and up to about 3 MB.', '128 frames at 12 Mbit/s');
   assert.equal(await page.textContent('#export'), 'Cancel export');
   const download = await downloading;
   const seen = await framesOf(readFileSync((await download.path())!));
@@ -102,7 +144,7 @@ test('the export writes one frame per 1/60 s of scene time and leaves the scene 
 test('an export can be cancelled', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, smallDocument(), { width: 800, height: 600, shut: true });
   await recTitle(page);
-  await page.click('#export');
+  await startExport(page);
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Exporting'));
   await page.click('#export');
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent === 'Export cancelled.');

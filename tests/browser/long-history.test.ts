@@ -59,6 +59,26 @@ test('a click or a drag anywhere on the strip jumps to the commit under the poin
   }
 });
 
+test('the strip is a slider to the keyboard: arrows, Page keys, Home and End, a name for every position', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { width: 1200 });
+  await openRight(page);
+  if ((await sceneState(page)).playing) await page.click('#play');
+  const strip = page.locator('#stripholder .strip');
+  await strip.focus();
+  assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('strip')), true, 'the strip takes the focus');
+  assert.equal(await strip.getAttribute('role'), 'slider');
+  const moves: [key: string, k: number][] = [['End', LONG_COMMITS], ['Home', 1], ['ArrowRight', 2], ['ArrowUp', 3], ['ArrowLeft', 2],
+    ['PageUp', 252], ['PageDown', 2], ['ArrowDown', 1]];
+  for (const [key, k] of moves) {
+    await page.keyboard.press(key);
+    assert.equal((await sceneState(page)).k, k, `${key} moves to ${k}, once`);
+    assert.equal(await strip.getAttribute('aria-valuenow'), String(k));
+    const c = doc.commits[k - 1];
+    assert.equal(await strip.getAttribute('aria-valuetext'), `Commit ${k} of ${LONG_COMMITS}, ${c.t.slice(0, 10)}: ${c.s}`);
+  }
+  await ctx.close();
+});
+
 /** The newest bead as drawn in the last frame, and the stage's height. */
 const newest = (page: Page) => page.evaluate(() => {
   const { scene } = (globalThis as unknown as Handle).driftwork;
@@ -99,6 +119,7 @@ test('the newest bead stays on the stage while the history plays, and the view s
     assert.ok(still < 4, `paused, the view stopped sliding at ${now}`);
     cy = now;
   }
-  assert.ok((await newest(page)).bead.y < 0, 'paused, the whole-helix view is back and the top of a tall helix is above the stage');
+  const back = await newest(page);
+  assert.ok(back.bead.y > 0 && back.bead.y < back.height / 2, 'paused, the whole-helix view is back with the newest bead on the stage, above its centre');
   await ctx.close();
 });

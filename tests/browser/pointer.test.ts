@@ -268,7 +268,7 @@ test('two fingers pinch-zoom within the limits; a third finger stops the gesture
   await page.context().close();
 });
 
-test('of two trails under the pointer, the nearer to the viewer is held', async () => {
+test('of two trails crossing under the pointer, as near on the stage, the nearer to the viewer is held', async () => {
   const page = await openScene();
   await page.evaluate(() => {
     const cam = (window as unknown as Dw).dw.scene.core.camera;
@@ -283,7 +283,8 @@ test('of two trails under the pointer, the nearer to the viewer is held', async 
     for (let x = 20; x < STAGE.width - 20 && !found; x += 3) {
       const hits = all.map((t) => ({ unit: t.unit, ...nearest(x, y, t.s) })).filter((h) => h.d2 <= 100);
       const others = all.filter((t) => !hits.some((h) => h.unit === t.unit)).every((t) => nearest(x, y, t.s).d2 > 400);
-      if (hits.length === 2 && others && Math.abs(hits[0].depth - hits[1].depth) > 10) {
+      const tied = hits.length === 2 && Math.abs(Math.sqrt(hits[0].d2) - Math.sqrt(hits[1].d2)) < 2;
+      if (tied && others && Math.abs(hits[0].depth - hits[1].depth) > 10) {
         found = { x, y, nearer: hits[0].depth < hits[1].depth ? hits[0].unit : hits[1].unit };
       }
     }

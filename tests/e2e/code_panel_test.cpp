@@ -51,25 +51,7 @@ TEST(CodePanel, AMeasuredFileShowsItsCodeAndADroppedCopyOffersNone) {
 
   // What the desktop panel does with a measurement: keep it for this tab, mark it as the shell's, open it.
   load("driftwork://app/");
-  const json stored = page(
-      "localStorage.setItem('dw-intro-seen', '1');"
-      "const text = await window.driftworkBridge.invoke('measure', { target: " + json(repo.string()).dump() +
-      ", stages: new window.driftworkBridge.Channel(() => {}) });"
-      R"JS(
-      const db = await new Promise((done, fail) => {
-        const req = indexedDB.open('driftwork', 1);
-        req.onupgradeneeded = () => req.result.createObjectStore('docs');
-        req.onsuccess = () => done(req.result);
-        req.onerror = () => fail(String(req.error));
-      });
-      await new Promise((done, fail) => {
-        const tx = db.transaction('docs', 'readwrite');
-        tx.objectStore('docs').put({ doc: JSON.parse(text), at: Date.now() }, 'measured');
-        tx.oncomplete = done;
-        tx.onerror = () => fail(String(tx.error));
-      });
-      db.close();
-      sessionStorage.setItem('dw-local-doc', 'measured');
+  const json stored = measure_into_tab(repo, "measured", R"JS(
       sessionStorage.setItem('dw-measured', '1');
       sessionStorage.setItem('e2e-text', text);
       return JSON.parse(text).units.map((u) => u.id);

@@ -51,6 +51,11 @@ void use_real_engine_with_core(const std::string& core_source);
 
 fs::path library_folder();
 
+// Measures the repository with the engine through the bridge, as the desktop panel does, and keeps the document
+// for this tab under `key`, so that /open/ shows it. `then` is the rest of the script, which may read the
+// measurement's JSON as `text`; its result is answered. Needs a page of the program loaded.
+nlohmann::json measure_into_tab(const fs::path& repo, const std::string& key, const std::string& then);
+
 // Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
 void answer_next_chooser(const fs::path& path);
 bool file_chooser_showing();

@@ -33,10 +33,12 @@ test('the hit test measures to the nearest of 16 segments, ends included', () =>
   assert.equal(segmentDistance2(5, 5, 0, 0, 0, 0), 50);
 });
 
-test('hover resolution takes hold of the nearest trail within reach', async (t) => {
+test('hover resolution takes hold of the trail under the pointer', async (t) => {
   const cases: [string, HoverWorld, [number, number], number | null][] = [
-    ['of two trails under the pointer the nearer to the viewer is held',
+    ['of two trails as near on the stage the nearer to the viewer is held',
       world([[0, trail(100, 5)], [1, trail(108, 2)]]), [80, 104], 1],
+    ['within 3 px of each other on the stage, depth still decides', world([[0, trail(100, 5)], [1, trail(107, 2)]]), [80, 102], 1],
+    ['more than 3 px apart, the nearer on the stage wins', world([[0, trail(100, 5)], [1, trail(108, 2)]]), [80, 102], 0],
     ['on equal depth the first drawn wins', world([[0, trail(100, 2)], [1, trail(108, 2)]]), [80, 104], 0],
     ['15 px is within reach', world([[0, trail(100, 2)]]), [80, 115], 0],
     ['15.1 px is not', world([[0, trail(100, 2)]]), [80, 115.1], null],
@@ -51,6 +53,19 @@ test('hover resolution takes hold of the nearest trail within reach', async (t) 
       assert.deepEqual(state.confirmed, held === null ? null : { x, y });
     });
   }
+});
+
+test('with a hundred orbits the trail the pointer is on is held, not one nearer the viewer a few px away', () => {
+  // The pointer rests on unit 37; the other 99 trails pass 4 to 14.9 px from it, all nearer the viewer.
+  const trails: [number, Float64Array][] = Array.from({ length: 100 }, (_, u) =>
+    [u, u === 37 ? trail(300, 40) : trail(300 + (u % 2 ? 1 : -1) * (4 + (u % 50) * 0.22), 40 - 0.3 * (u + 1))]);
+  const state = pointedAt(80, 300);
+  resolve(state, world(trails));
+  assert.equal(state.held, 37);
+  // The rule this replaces, depth among everything within 15 px, holds another trail here.
+  const byDepth = trails.filter(([, t]) => hitTrail(t, 80, 300, { d2: 0, depth: 0 }).d2 <= 225)
+    .reduce((a, b) => (b[1][2] < a[1][2] ? b : a));
+  assert.notEqual(byDepth[0], 37);
 });
 
 test('a held trail stays held within 25.5 px, even when another is nearer', () => {

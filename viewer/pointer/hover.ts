@@ -1,5 +1,5 @@
-// Which trail is held in this frame: the pinned one, the one the pointer stays near, or the nearest
-// to the viewer of those within reach. Runs once per frame after the trails are drawn.
+// Which trail is held in this frame: the pinned one, the one the pointer stays near, or the one under the
+// pointer among those within reach. Runs once per frame after the trails are drawn.
 import { hitTrail, type TrailHit, type TrailSamples } from './hit-test.ts';
 import type { GestureState, HoldState } from './pointer-state.ts';
 
@@ -7,6 +7,8 @@ import type { GestureState, HoldState } from './pointer-state.ts';
 const TAKE_HOLD_D2 = 15 * 15;
 /** 25.5 px: how far the pointer may stray before a held trail lets go. */
 const KEEP_HOLD_D2 = 25.5 * 25.5;
+/** Trails this much farther on the stage than the nearest one still tie with it; depth then decides. */
+const TIE_PX = 3;
 
 export interface HoverWorld {
   /** Trail samples per unit, in the order in which units were first drawn. */
@@ -48,15 +50,28 @@ export function resolveHover(
   return true;
 }
 
+/**
+ * The trail nearest the pointer on the stage wins; only trails within TIE_PX of that distance compete with it,
+ * and among those the one nearest the viewer, the first drawn on equal depth. With a hundred orbits many trails
+ * pass within reach, and letting depth alone decide among all of them would hold one the pointer is not on.
+ */
 function nearestTrail(world: HoverWorld, x: number, y: number, hit: TrailHit): number | null {
-  let winner: number | null = null;
-  let winnerDepth = Infinity;
+  let nearest = Infinity;
+  const reached: { unit: number; d: number; depth: number }[] = [];
   for (const [unit, samples] of world.trails) {
     if (!world.isAlive(unit) || world.isHidden(unit)) continue;
     hitTrail(samples, x, y, hit);
-    if (hit.d2 <= TAKE_HOLD_D2 && (winner === null || hit.depth < winnerDepth)) {
-      winner = unit;
-      winnerDepth = hit.depth;
+    if (hit.d2 > TAKE_HOLD_D2) continue;
+    const d = Math.sqrt(hit.d2);
+    reached.push({ unit, d, depth: hit.depth });
+    nearest = Math.min(nearest, d);
+  }
+  let winner: number | null = null;
+  let winnerDepth = Infinity;
+  for (const r of reached) {
+    if (r.d <= nearest + TIE_PX && r.depth < winnerDepth) {
+      winner = r.unit;
+      winnerDepth = r.depth;
     }
   }
   return winner;

@@ -1,20 +1,21 @@
 // The backdrop: hour ring with labels, helix line, axis, end marks, and day ticks with labels.
 import type { Renderer } from '../render/renderer.ts';
 import type { TextLayer } from '../render/text-layer.ts';
+import { heightAt, type AxisFit } from './axis-fit.ts';
 import { labelSize, project, type Projected } from './camera.ts';
 import type { SceneCore } from './core.ts';
 import {
-  commitHeight, HEIGHT_SCALE, helixHeight, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, PER_TURN, RING_LABEL_RADIUS, RING_RADIUS,
+  commitHeight, helixFit, HELIX_COS, HELIX_PIECES, HELIX_RADIUS, HELIX_SIN, PER_TURN, RING_LABEL_RADIUS, RING_RADIUS,
 } from './geometry.ts';
 
 const point = (): Projected => ({ x: 0, y: 0, d: 0 });
 
 export function drawBackdrop(core: SceneCore, gpu: Renderer, text: TextLayer): void {
-  const H = helixHeight(core);
-  drawHourRing(core, gpu, text);
-  drawHelix(core, gpu, H);
-  drawAxis(core, gpu, H);
-  drawDayTicks(core, gpu, text, H);
+  const fit = helixFit(core);
+  drawHourRing(core, gpu, text, fit);
+  drawHelix(core, gpu, fit);
+  drawAxis(core, gpu, fit.height);
+  drawDayTicks(core, gpu, text, fit);
 }
 
 export function hourWidth(count: number, total: number): number {
@@ -27,7 +28,7 @@ export function hourWidth(count: number, total: number): number {
  */
 export const hourAngle = (h: number): number => Math.PI / 2 - (h / 24) * 2 * Math.PI;
 
-function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
+function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer, fit: AxisFit): void {
   const a = point();
   const b = point();
   const { view, theme } = core;
@@ -46,24 +47,34 @@ function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer): void {
   }
   if (view.dist >= 3) return;
   const size = labelSize(10 * view.scale);
+  const side = columnSide(core, fit);
   for (const h of [0, 6, 12, 18]) {
     const angle = hourAngle(h);
     project(view, RING_LABEL_RADIUS * Math.cos(angle), 0, RING_LABEL_RADIUS * Math.sin(angle), a);
-    text.label(`${h}h`, a.x, a.y, size, theme.ink, 0.55, 'center', 'middle');
+    // On a tall helix the labels in front of and behind the axis would sit on the beads: beside the column instead.
+    if (side > 0 && Math.abs(a.x - axisX(core)) < side) text.label(`${h}h`, axisX(core) + side, a.y, size, theme.ink, 0.55, 'left', 'middle');
+    else text.label(`${h}h`, a.x, a.y, size, theme.ink, 0.55, 'center', 'middle');
   }
 }
 
-function drawHelix(core: SceneCore, gpu: Renderer, H: number): void {
+const axisX = (core: SceneCore): number => core.view.width / 2 + core.view.tx;
+
+/** How far right of the axis a label clears the bead column, in pixels; 0 while the helix is short. */
+function columnSide(core: SceneCore, fit: AxisFit): number {
+  return fit.compressed ? HELIX_RADIUS * core.view.scale + 8 : 0;
+}
+
+function drawHelix(core: SceneCore, gpu: Renderer, fit: AxisFit): void {
   const { view, theme, state } = core;
   if (state.k <= 1) return;
   const a = point();
   const b = point();
   const m = HELIX_PIECES;
   const turn = PER_TURN * m;
-  project(view, HELIX_RADIUS, commitHeight(core, 0, H), 0, a);
+  project(view, HELIX_RADIUS, commitHeight(core, 0, fit), 0, a);
   for (let n = 1; n < state.k; n++) {
-    const y0 = commitHeight(core, n - 1, H);
-    const y1 = commitHeight(core, n, H);
+    const y0 = commitHeight(core, n - 1, fit);
+    const y1 = commitHeight(core, n, fit);
     const base = ((n - 1) % PER_TURN) * m;
     for (let i = 1; i <= m; i++) {
       const j = (base + i) % turn;
@@ -91,18 +102,19 @@ function drawAxis(core: SceneCore, gpu: Renderer, H: number): void {
   }
 }
 
-function drawDayTicks(core: SceneCore, gpu: Renderer, text: TextLayer, H: number): void {
+function drawDayTicks(core: SceneCore, gpu: Renderer, text: TextLayer, fit: AxisFit): void {
   const a = point();
   const { view, theme, state } = core;
   const top = state.k > 0 ? core.axis[state.k - 1] : 0;
   const size = labelSize(9 * view.scale);
   let lastLabelY = -Infinity;
+  const gap = Math.max(14, columnSide(core, fit));
   for (const tick of core.ticks) {
     if (tick.s > top) break;
-    project(view, 0, tick.s * HEIGHT_SCALE - H / 2, 0, a);
+    project(view, 0, heightAt(fit, tick.s), 0, a);
     gpu.capsule(a.x - 5, a.y, a.x + 5, a.y, 0.5, theme.ink, 0.24, true);
     if (view.dist > 0.55 && Math.abs(a.y - lastLabelY) >= 13) {
-      text.label(tick.label, a.x + 14, a.y, size, theme.ink, 0.42, 'left', 'middle');
+      text.label(tick.label, a.x + gap, a.y, size, theme.ink, 0.42, 'left', 'middle');
       lastLabelY = a.y;
     }
   }

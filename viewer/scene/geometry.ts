@@ -1,4 +1,5 @@
 // Where commits stand: heights on the helix and bead positions, in scene units.
+import { fitAxis, heightAt, newAxisFit, type AxisFit } from './axis-fit.ts';
 import type { SceneState } from './types.ts';
 
 /** What the helix's height depends on: the time axis and the cursor. */
@@ -7,20 +8,25 @@ export interface HelixSource {
   state: Pick<SceneState, 'k'>;
 }
 
+export { HEIGHT_SCALE } from './axis-fit.ts';
+
 export const HELIX_RADIUS = 13;
 export const RING_RADIUS = 214;
 export const RING_LABEL_RADIUS = 227;
-/** Scene units of height per time axis unit. */
-export const HEIGHT_SCALE = 240 / 1100;
 export const PER_TURN = 12;
 
-/** Height of the helix built so far. */
-export function helixHeight(core: HelixSource): number {
-  return core.state.k > 0 ? core.axis[core.state.k - 1] * HEIGHT_SCALE : 0;
+const fit = newAxisFit();
+
+/** The helix built so far, as fitted to the stage; the record is shared and refitted on every call. */
+export function helixFit(core: HelixSource): AxisFit {
+  return fitAxis(core.state.k > 0 ? core.axis[core.state.k - 1] : 0, fit);
 }
 
-/** y(n): the helix is centred on the origin, newest commit at +H/2. */
-export const commitHeight = (core: HelixSource, n: number, H: number): number => core.axis[n] * HEIGHT_SCALE - H / 2;
+/** Height of the helix built so far. */
+export const helixHeight = (core: HelixSource): number => helixFit(core).height;
+
+/** y(n): the helix is centred on the origin, newest commit at the top. */
+export const commitHeight = (core: HelixSource, n: number, f: AxisFit): number => heightAt(f, core.axis[n]);
 
 export const beadAngle = (n: number): number => (n / PER_TURN) * 2 * Math.PI;
 

@@ -27,6 +27,8 @@ export function createSceneClock(draw: (dt: number, now: number) => void) {
 
   return {
     now,
+    /** Whether a driver holds the scene. */
+    driven: () => driven !== null,
     /** Starts the display's frames; a second call changes nothing. */
     start() {
       if (!started) requestAnimationFrame(frame);

@@ -46,8 +46,12 @@ export interface Scene {
   cxOf(unit: number): { max: number; mean: number; long: number } | null;
   beadColor(commit: Pick<Commit, 'kind' | 'cos' | 'add' | 'del'>): Rgb;
   refreshTheme(): void;
-  /** Takes the scene off the display's clock: only the driver's advance draws frames until release. */
-  drive(): SceneDriver;
+  /**
+   * Takes the scene off the display's clock: only the driver's advance draws frames until release, from the view
+   * a fresh page shows and at the speed given. Meanwhile the cursor, playback and camera operations do nothing;
+   * release gives back the view and the speed the driver found.
+   */
+  drive(speed?: number): SceneDriver;
 }
 
 /** The scene as createScene returns it: its state and renderer stay readable for tests and benchmarks. */
@@ -78,7 +82,7 @@ export function createScene(
     core,
     renderer: gpu,
     ...playbackOperations(core, clock, move, size),
-    ...viewOperations(core, size),
+    ...viewOperations(core, clock, size),
     ...holdOperations(parts),
     setOrbits(doc, mapper) {
       swapDocument(core, doc, mapper, {
@@ -88,7 +92,27 @@ export function createScene(
     cxOf: (unit) => cxOf(core, unit),
     beadColor: (commit) => beadColor(core.kinds, commit),
     refreshTheme() { readThemeColours(bodyStyle(), core.theme); },
-    drive: () => clock.drive(),
+    drive: (speed) => driveFromStart(core, clock, size, speed),
+  };
+}
+
+function driveFromStart(core: SceneCore, clock: Clock, size: StageSize, speed: number | undefined): SceneDriver {
+  const found = { camera: { ...core.camera }, follow: { ...core.follow }, speed: core.state.speed };
+  resetCamera(core.camera, size.width, size.height);
+  resumeFollow(core.follow);
+  if (speed !== undefined) core.state.speed = speed;
+  const driver = clock.drive();
+  let held = true;
+  return {
+    advance: (seconds) => driver.advance(seconds),
+    release() {
+      driver.release();
+      if (!held) return;
+      held = false;
+      Object.assign(core.camera, found.camera);
+      Object.assign(core.follow, found.follow);
+      core.state.speed = found.speed;
+    },
   };
 }
 
@@ -103,34 +127,38 @@ function playbackOperations(core: SceneCore, clock: Clock, move: (k: number) => 
       clock.start();
     },
     position: () => core.state.k,
-    setK: (k: number) => move(k),
-    step: (delta: number) => move(core.state.k + delta),
+    // While a driver holds the scene, the page's transport and keys leave it alone.
+    setK: (k: number) => { if (!clock.driven()) move(k); },
+    step: (delta: number) => { if (!clock.driven()) move(core.state.k + delta); },
     toggle() {
+      if (clock.driven()) return core.state.playing;
       if (core.state.k >= core.N) move(0);
       core.state.playing = !core.state.playing;
       return core.state.playing;
     },
     restart() {
+      if (clock.driven()) return;
       core.orbits.clear();
       resumeFollow(core.follow);
       move(0);
       core.state.acc = 0;
       core.state.playing = true;
     },
-    setSpeed(factor: number) { core.state.speed = factor; },
+    setSpeed(factor: number) { if (!clock.driven()) core.state.speed = factor; },
     playing: () => core.state.playing,
   } satisfies Partial<Scene>;
 }
 
-function viewOperations(core: SceneCore, size: StageSize) {
+function viewOperations(core: SceneCore, clock: Clock, size: StageSize) {
   return {
-    zoom(factor: number) { zoomCamera(core.camera, factor); },
+    zoom(factor: number) { if (!clock.driven()) zoomCamera(core.camera, factor); },
     reset() {
+      if (clock.driven()) return;
       resetCamera(core.camera, size.width, size.height);
       resumeFollow(core.follow);
     },
     spin(on?: boolean) {
-      core.camera.spin = on === undefined ? !core.camera.spin : on;
+      if (!clock.driven()) core.camera.spin = on === undefined ? !core.camera.spin : on;
       return core.camera.spin;
     },
     setHidden(areas: Iterable<string>) { core.hidden = new Set(areas); },

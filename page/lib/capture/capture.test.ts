@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chooseContainer, clockLabel, extensionOf, recordScale, savedText } from './containers.ts';
+import { planExport, planText } from './export-plan.ts';
 import { fitText, legendLayout, type LegendFacts, type LegendOp } from './legend-layout.ts';
 
 // Every character 6 px wide at any font: widths are easy to reckon by hand.
@@ -77,4 +78,19 @@ test('compact layout: many areas wrap into rows and the block grows upwards from
   assert.deepEqual(dots.slice(0, 5).map((d) => d.x), [20, 76, 132, 188, 20]);
   const one = legendLayout(facts({ areas: areas.slice(0, 2) }), 300, 600, fonts, measure).filter((o) => o.kind === 'plate')[1] as { y: number };
   assert.ok(one.y > bottom.y, 'fewer rows sit lower');
+});
+
+test('the export plan: frames per commit on the 1/60 s grid, a second at the end, size at the target bit rate', () => {
+  const cases: [commits: number, speed: number, frames: number, text: string][] = [
+    [4, 5, 17 * 4 + 60, 'A video of about 2 s and up to about 3 MB.'],
+    [172, 6, 15 * 172 + 60, 'A video of about 44 s and up to about 66 MB.'],
+    [2225, 1, 85 * 2225 + 60, 'A video of about 52 min 33 s and up to about 4.7 GB.'],
+    [60_000, 1, 85 * 60_000 + 60, 'A video of about 23 h 36 min and up to about 127.5 GB.'],
+    [0, 1, 60, 'A video of about 1 s and up to about 2 MB.'],
+  ];
+  for (const [n, speed, frames, text] of cases) {
+    const plan = planExport(n, speed);
+    assert.equal(plan.frames, frames, `${n} at ${speed}×`);
+    assert.equal(planText(plan), text);
+  }
 });

@@ -4,6 +4,7 @@ import { createComposer } from './compose.ts';
 import { clockLabel, saveFailedText, savedText, type SavedVideo } from './containers.ts';
 import { codecsFormat, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
+import { createExportAsk } from './export-ask.ts';
 import { exportHistory, type ExportRun } from './export-history.ts';
 import { legendLayout, type LegendFacts } from './legend-layout.ts';
 import { paintLegend, readLegendColours, type RampColours } from './legend-paint.ts';
@@ -25,6 +26,8 @@ export interface CaptureContext {
   doc: NormalisedDocument;
   slug: string;
   scene: ExportRun['scene'];
+  /** The playback speed the page's control is set to: an export offers it first. */
+  speed: () => number;
   ramp: RampColours;
   /** Writes the status line for the position again once a notice is over. */
   restoreStatus: () => void;
@@ -33,7 +36,7 @@ export interface CaptureContext {
 const recordTip = (ext: string) =>
   `Record the axis and the orbits to a .${ext} file. Orbiting and zooming while it runs are recorded too. The side panels are outside the canvas, so they stay out of the file.`;
 const exportTip = (ext: string) =>
-  `Render the whole history from its first commit to a .${ext} file, 60 frames to each second of playback at the chosen speed, as fast as this computer draws them.`;
+  `Render the whole history from its first commit to a .${ext} file, 60 frames to each second of playback at the speed you choose next, as fast as this computer draws them. The scene is shown from its starting view, and the controls rest until it is done.`;
 
 /** The status line holds a notice in its emphasised style; cursor moves leave it alone meanwhile. */
 function notice(parts: CaptureParts, context: CaptureContext, text: string, ms: number | null): void {
@@ -157,23 +160,30 @@ function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: bool
   let cancelled = false;
   parts.exp.hidden = false;
   parts.exp.title = exportTip(format.ext);
+  const page = wiring.win.document;
+  const footer = parts.exp.closest('footer') ?? page.body;
+  const ask = createExportAsk(page, footer);
   parts.exp.addEventListener('click', () => {
     if (wiring.exporting) {
       cancelled = true;
       return;
     }
+    if (ask.open) ask.close();
+    else ask.show(context.doc.commits.length, context.speed(), runExport);
+  });
+  const runExport = (speed: number) => {
     wiring.exporting = true;
     cancelled = false;
+    footer.classList.add('exporting');
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
-    const page = wiring.win.document;
     const composer = createComposer(page, parts.sources, wiring.overlay(), true);
     const name = `driftwork-${context.slug}.${format.ext}`;
     // The time per phase stays readable from outside, as `driftwork` is: the export benchmark reads it.
     const spent = { scene: 0, compose: 0, encode: 0 };
     (globalThis as { driftworkExport?: unknown }).driftworkExport = spent;
     void exportHistory({
-      scene: context.scene, composer, format, cancelled: () => cancelled, spent,
+      scene: context.scene, speed, composer, format, cancelled: () => cancelled, spent,
       progress: (k, n) => notice(parts, context, `Exporting: commit ${k} of ${n} · ${Math.floor((100 * k) / Math.max(1, n))} %`, null),
     }).then((done) => {
       if (done === null) {
@@ -187,8 +197,9 @@ function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: bool
     }).finally(() => {
       composer.remove();
       wiring.exporting = false;
+      footer.classList.remove('exporting');
       parts.exp.textContent = 'Export';
       parts.rec.disabled = !canRecord;
     });
-  });
+  };
 }

@@ -1,4 +1,5 @@
-// Frame-exact export: the scene on its own clock, one frame per 1/60 s of scene time, as fast as it draws.
+// Frame-exact export: the scene on its own clock, one frame per 1/60 s of scene time, as fast as it draws, from
+// the view a fresh page shows, so that its frame at commit k is what the untouched live scene shows at k.
 import type { Scene } from '../../../viewer/index.ts';
 import type { Composer } from './compose.ts';
 import { FRAME_RATE } from './containers.ts';
@@ -10,6 +11,8 @@ const YIELD_EVERY = 10;
 
 export interface ExportRun {
   scene: Pick<Scene, 'N' | 'drive' | 'restart' | 'setK' | 'playing' | 'toggle' | 'position'>;
+  /** Playback speed of the export, as the speed control's factor. */
+  speed: number;
   composer: Composer;
   format: CodecsFormat;
   progress: (k: number, n: number) => void;
@@ -28,12 +31,14 @@ export interface Exported {
 export async function exportHistory(run: ExportRun): Promise<Exported | null> {
   const { scene, composer } = run;
   const before = { k: scene.position(), playing: scene.playing() };
-  const driver = scene.drive();
-  const writer = await openWriter(composer.canvas, run.format);
+  // Restarting also zeroes the step clock, so the first commit gets its whole time. From the drive on, the
+  // page's controls cannot move the scene: the driver alone does.
+  scene.restart();
+  const driver = scene.drive(run.speed);
+  let writer: Awaited<ReturnType<typeof openWriter>> | null = null;
   let finished = false;
   try {
-    // Restarting also zeroes the step clock, so the first commit gets its whole time.
-    scene.restart();
+    writer = await openWriter(composer.canvas, run.format);
     let held = 0;
     for (let frame = 0; held < END_HOLD_FRAMES; frame++) {
       if (run.cancelled()) return null;
@@ -58,7 +63,7 @@ export async function exportHistory(run: ExportRun): Promise<Exported | null> {
     finished = true;
     return file ? { file, frames: writer.frames, seconds: writer.frames / FRAME_RATE } : null;
   } finally {
-    if (!finished) await writer.cancel().catch(() => undefined);
+    if (!finished) await writer?.cancel().catch(() => undefined);
     driver.release();
     scene.setK(before.k);
     if (scene.playing() !== before.playing) scene.toggle();

@@ -62,15 +62,15 @@ function freeSpans(room: Room, top: number, bottom: number): [number, number][] 
  * panels; where no stretch is wide enough, over the widest one, so the most of it shows. Always inside the window.
  */
 export function cardPosition(
-  anchor: Anchor, room: Room, card: { width: number; height: number }, side: Side = 'right',
+  anchor: Anchor, room: Room, card: { width: number; height: number }, side: Side = 'right', shift = 0,
 ): { x: number; y: number } {
   const m = CARD_MARGIN;
   const w = card.width;
   const wanted = {
-    right: { x: anchor.x + m, y: anchor.y - card.height / 2 },
-    left: { x: anchor.x - m - w, y: anchor.y - card.height / 2 },
-    above: { x: anchor.x - w / 2, y: anchor.y - m - card.height },
-    below: { x: anchor.x - w / 2, y: anchor.y + m },
+    right: { x: anchor.x + m, y: anchor.y - card.height / 2 + shift },
+    left: { x: anchor.x - m - w, y: anchor.y - card.height / 2 + shift },
+    above: { x: anchor.x - w / 2 + shift, y: anchor.y - m - card.height },
+    below: { x: anchor.x - w / 2 + shift, y: anchor.y + m },
   }[side];
   const y = Math.max(room.top + m, Math.min(wanted.y, room.bottom - card.height - m));
   const spans = freeSpans(room, y, y + card.height);
@@ -134,25 +134,52 @@ export function pinZone(card: Box, side: Side = 'right', head: Point | null = nu
   return zone;
 }
 
+/** Where the card stands: its side of the head, and how far it slides along that side from the middle. */
+export interface Placement {
+  side: Side;
+  shift: number;
+}
+
+/** Slides tried along each side when the card in the middle of every side would cover the pointer or the head. */
+function shiftsOf(card: { width: number; height: number }): { across: number[]; along: number[] } {
+  const a = card.height / 2 + CARD_MARGIN + 24;
+  const b = card.width / 2 + CARD_MARGIN + 24;
+  return { across: [0, -a, a], along: [0, -b, b] };
+}
+
 /**
- * The first side, right, left, above or below, where the card shows whole between the panels, neither the card
- * nor its pin zone covers the pointer and the card leaves the head uncovered: a pointer resting on the trail
- * must reach the trail, not the card, or its click pins nothing. When no side does all that, keeping the pointer
- * and the head clear comes first (else at least the pointer), then showing the most of the card.
+ * The first placement, right, left, above or below, in the middle of the side and then slid to either end of it,
+ * where the card shows whole between the panels, neither the card nor its pin zone covers the pointer and the
+ * card leaves the head uncovered: a pointer resting on the trail must reach the trail, not the card, or its
+ * click pins nothing. When none does all that, keeping the pointer and the head clear comes first (else at
+ * least the pointer), then showing the most of the card.
  */
-export function chooseSide(
+export function choosePlacement(
   anchor: Anchor, room: Room, card: { width: number; height: number }, pointer: Point | null, head: Point,
-): Side {
+): Placement {
   const clearOf = (box: Box, p: Point | null) => p === null || !inBox(box, p.x, p.y);
-  const rank = (side: Side) => {
-    const at = cardPosition(anchor, room, card, side);
+  const rank = (side: Side, shift: number) => {
+    const at = cardPosition(anchor, room, card, side, shift);
     const box = { left: at.x, top: at.y, right: at.x + card.width, bottom: at.y + card.height };
     const clear = clearOf(pinZone(box, side, anchor), pointer) && clearOf(box, head) ? 2 : clearOf(box, pointer) ? 1 : 0;
-    return { side, clear, share: visibleShare(box, room) };
+    return { side, shift, clear, share: visibleShare(box, room) };
   };
   const better = (a: ReturnType<typeof rank>, b: ReturnType<typeof rank>) =>
     b.clear > a.clear || (b.clear === a.clear && b.share > a.share + 1e-9) ? b : a;
-  return SIDES.map(rank).reduce(better).side;
+  const { across, along } = shiftsOf(card);
+  const middle = SIDES.map((side) => rank(side, 0)).reduce(better);
+  if (middle.clear === 2 && middle.share >= 1 - 1e-9) return { side: middle.side, shift: 0 };
+  const slid = SIDES.flatMap((side) => (side === 'right' || side === 'left' ? across : along).slice(1).map((shift) => rank(side, shift)));
+  // A slide must do better than the middle of a side: a card that fits as it is stays beside the head.
+  const best = slid.reduce(better, middle);
+  return { side: best.side, shift: best.shift };
+}
+
+/** The side of choosePlacement. */
+export function chooseSide(
+  anchor: Anchor, room: Room, card: { width: number; height: number }, pointer: Point | null, head: Point,
+): Side {
+  return choosePlacement(anchor, room, card, pointer, head).side;
 }
 
 export const inBox = (box: Box, x: number, y: number) => x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
@@ -169,6 +196,8 @@ export interface Frame {
   left: HTMLElement;
   right: HTMLElement;
   code: HTMLElement | null;
+  /** The orbit note above the footer: the card keeps clear of it too. */
+  note?: HTMLElement | null;
   header?: HTMLElement | null;
   footer?: HTMLElement | null;
 }
@@ -178,7 +207,8 @@ export function stageRoom(stage: HTMLElement, frame: Frame): Room {
   const s = stage.getBoundingClientRect();
   // A shut side panel still shows its handle.
   const handles = [frame.left, frame.right].map((el) => el.querySelector<HTMLElement>('.handle'));
-  const obstacles = [frame.left, frame.right, frame.code, ...handles].map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
+  const obstacles = [frame.left, frame.right, frame.code, frame.note ?? null, ...handles]
+    .map((el) => openBox(el, s)).filter((b): b is Box => b !== null);
   const header = frame.header ? frame.header.getBoundingClientRect().bottom - s.top : 0;
   const footer = frame.footer ? frame.footer.getBoundingClientRect().top - s.top : s.height;
   return { width: s.width, height: s.height, top: Math.max(0, header), bottom: Math.min(s.height, footer), obstacles };

@@ -2,7 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { HoldReport } from '../../../viewer/index.ts';
 import { cardContent } from './held-card-content.ts';
-import { cardPosition, chooseSide, inBox, nextAnchor, pinZone, visibleShare, type Room, type Side } from './held-card-place.ts';
+import {
+  cardPosition, choosePlacement, chooseSide, inBox, nextAnchor, pinZone, visibleShare, type Box, type Placement, type Room, type Side,
+} from './held-card-place.ts';
 
 /** A stage this big with open panels covering it left of `left` and right of `right`. */
 function columns(left: number, right: number, width: number, height: number): Room {
@@ -127,5 +129,56 @@ test('with the code panel open the card stays in the window, whole between the p
     assert.ok(box.left >= 0 && box.top >= 0 && box.right <= room.width && box.bottom <= room.height, `${label}: inside the window`);
     assert.ok(!inBox(box, x, y), `${label}: the head stays uncovered`);
     assert.ok(Math.abs(visibleShare(box, room) - share) < 0.01, `${label}: ${visibleShare(box, room)} of it shows`);
+  }
+});
+
+test('at 900, 1,200 and 1,440 px, with each panel open, the card leaves the pointer, its pin zone and the head clear', () => {
+  const card = { width: 268, height: 300 };
+  const panels: [string, { left?: boolean; right?: boolean; code?: boolean }][] = [
+    ['none', {}], ['left', { left: true }], ['right', { right: true }], ['code', { code: true }], ['both sides', { left: true, right: true }],
+  ];
+  // The orbit note above the footer, as the page centres it: 560 px wide at most, 34 px high.
+  const note = (width: number): Box => {
+    const w = Math.min(560, width - 32);
+    return { left: (width - w) / 2, right: (width + w) / 2, top: 900 - 60 - 12 - 34, bottom: 900 - 60 - 12 };
+  };
+  for (const width of [900, 1200, 1440]) {
+    for (const [name, open] of panels) {
+      const room = layout(width, open);
+      room.obstacles.push(note(width));
+      let holds = 0;
+      for (let x = 40; x < width - 40; x += 65) {
+        for (let y = 90; y < 800; y += 95) {
+          // The pointer on the trail, a few px from the knot on either side.
+          for (const [dx, dy] of [[-14, 0], [14, 0], [0, -9], [0, 9], [10, 10]]) {
+            const head = { x, y };
+            const pointer = { x: x + dx, y: y + dy };
+            const anchor = { unit: 0, x, y };
+            const placed = choosePlacement(anchor, room, card, pointer, head);
+            const at = cardPosition(anchor, room, card, placed.side, placed.shift);
+            const box = { left: at.x, top: at.y, right: at.x + card.width, bottom: at.y + card.height };
+            const label = `${width} px, ${name} open, head (${x}, ${y}), pointer (${pointer.x}, ${pointer.y}): ${placed.side} ${placed.shift}`;
+            assert.ok(!inBox(box, head.x, head.y), `${label}: the head is clear`);
+            assert.ok(!inBox(pinZone(box, placed.side, head), pointer.x, pointer.y), `${label}: the pointer is out of the pin zone`);
+            assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= 900, `${label}: inside the window`);
+            holds += 1;
+          }
+        }
+      }
+      assert.ok(holds > 300);
+    }
+  }
+});
+
+test('placements at 900 px: beside the head where it fits, slid along a side where the middle would cover the pointer', () => {
+  const card = { width: 268, height: 300 };
+  const cases: [label: string, open: { left?: boolean; right?: boolean; code?: boolean }, head: [number, number], pointer: [number, number], want: Placement][] = [
+    ['nothing open, head left of the middle', {}, [300, 400], [286, 400], { side: 'right', shift: 0 }],
+    ['right panel open, head near it', { right: true }, [400, 400], [414, 400], { side: 'left', shift: 0 }],
+    ['left panel open, head near it', { left: true }, [480, 400], [466, 400], { side: 'right', shift: 0 }],
+    ['both sides open: the free middle is 120 px', { left: true, right: true }, [450, 450], [464, 450], { side: 'above', shift: 0 }],
+  ];
+  for (const [label, open, [x, y], [px, py], want] of cases) {
+    assert.deepEqual(choosePlacement({ unit: 0, x, y }, layout(900, open), card, { x: px, y: py }, { x, y }), want, label);
   }
 });

@@ -3,7 +3,7 @@
 import type { HoldReport, Orbit } from '../../../viewer/index.ts';
 import { cardContent, contentKey, renderCard, type CardParts } from './held-card-content.ts';
 import {
-  cardPosition, chooseSide, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Point, type Side,
+  cardPosition, choosePlacement, inBox, nextAnchor, pinZone, stageRoom, type Anchor, type Frame, type Placement, type Point,
 } from './held-card-place.ts';
 
 export const HIDE_MS = 350;
@@ -52,7 +52,7 @@ interface CardState {
   anchor: Anchor | null;
   hideTimer: unknown;
   transform: string;
-  side: Side;
+  placed: Placement;
   /** The pointer over the stage, in stage pixels; null when it is elsewhere. */
   pointer: Point | null;
 }
@@ -71,7 +71,7 @@ export function createHeldCard(deps: HeldCardDeps): HeldCard {
     parts: cardParts(deps.card),
     state: {
       held: null, pinned: false, auto: null, candidate: null, key: null, anchor: null, hideTimer: null,
-      transform: '', side: 'right', pointer: null,
+      transform: '', placed: { side: 'right', shift: 0 }, pointer: null,
     },
     later: deps.later ?? ((ms, run) => setTimeout(run, ms)),
     cancel: deps.cancel ?? ((t) => clearTimeout(t as ReturnType<typeof setTimeout>)),
@@ -107,8 +107,8 @@ function place({ deps, state }: Card, report: HoldReport): void {
   const size = { width: card.offsetWidth, height: card.offsetHeight };
   // The side is chosen where the hold begins, with the pointer on the trail, and kept while the pointer
   // travels to the card.
-  if (anchor !== previous) state.side = chooseSide(anchor, room, size, state.pointer, report);
-  const at = cardPosition(anchor, room, size, state.side);
+  if (anchor !== previous) state.placed = choosePlacement(anchor, room, size, state.pointer, report);
+  const at = cardPosition(anchor, room, size, state.placed.side, state.placed.shift);
   const next = `translate(${at.x}px, ${at.y}px)`;
   if (next !== state.transform) card.style.transform = state.transform = next;
 }
@@ -155,7 +155,7 @@ function wirePinZone(card: Card): void {
     const s = stage.getBoundingClientRect();
     const r = deps.card.hidden ? null : deps.card.getBoundingClientRect();
     const box = r && { left: r.left - s.left, right: r.right - s.left, top: r.top - s.top, bottom: r.bottom - s.top };
-    const inside = box !== null && inBox(pinZone(box, state.side, state.anchor), x - s.left, y - s.top);
+    const inside = box !== null && inBox(pinZone(box, state.placed.side, state.anchor), x - s.left, y - s.top);
     if (inside && state.auto === null && !state.pinned && state.candidate !== null) {
       cancelHide(card);
       state.auto = state.candidate;

@@ -8,7 +8,8 @@ export const LOG_ROWS = 80;
 
 /** "#12 · 2024-03-05 10:12 · abc1234 · 3 files · 7 hunks · +4.5 h" */
 export function logLine(c: Commit, i: number): string {
-  const gap = c.gap === null || c.gap === undefined ? '' : ` · +${gapLabel(c.gap)}`;
+  // Author times can run backwards: such a gap reads "−18.5 h", not "+-1112 min".
+  const gap = c.gap === null || c.gap === undefined ? '' : ` · ${c.gap < 0 ? '−' : '+'}${gapLabel(Math.abs(c.gap))}`;
   return `#${i + 1} · ${c.t.slice(0, 16).replace('T', ' ')} · ${c.h} · ${c.files} files · ${c.hunks} hunks${gap}`;
 }
 

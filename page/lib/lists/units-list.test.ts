@@ -36,11 +36,12 @@ test('the complexity cell', () => {
   for (const [cx, want] of cases) assert.deepEqual(cxText(cx), want);
 });
 
-test('the log line, with and without a gap', () => {
-  const [a, b, c] = makeDocument([{ id: 'a', area: 'core' }], [
-    { t: '2024-03-05T10:12:00+01:00', changes: [[0, 3, 1, 3]] }, { t: '2024-03-05T10:12:00+01:00', gap: 0 }, { gap: 200 },
+test('the log line, with and without a gap, and a gap that runs backwards', () => {
+  const [a, b, c, d] = makeDocument([{ id: 'a', area: 'core' }], [
+    { t: '2024-03-05T10:12:00+01:00', changes: [[0, 3, 1, 3]] }, { t: '2024-03-05T10:12:00+01:00', gap: 0 }, { gap: 200 }, { gap: -1112 },
   ]).commits;
   assert.equal(logLine(a, 0), '#1 · 2024-03-05 10:12 · 0000000 · 1 files · 1 hunks');
   assert.equal(logLine(b, 1), '#2 · 2024-03-05 10:12 · 0000001 · 0 files · 0 hunks · +0\u00a0min');
   assert.match(logLine(c, 2), / · \+3\.3\u00a0h$/);
+  assert.match(logLine(d, 3), / · −18\.5\u00a0h$/);
 });

@@ -76,3 +76,22 @@ export function thinTicks<T extends { x: number }>(ticks: readonly T[]): T[] {
   }
   return kept;
 }
+
+/**
+ * The position a key moves the strip to from position k (commits 1 … n), or null for a key the strip leaves alone:
+ * arrows step one commit, Page Up and Page Down a twentieth of the history, Home and End go to the ends.
+ */
+export function keyTarget(key: string, k: number, n: number): number | null {
+  if (n === 0) return null;
+  const page = Math.max(1, Math.round(n / 20));
+  const to = (want: number) => Math.min(n, Math.max(1, want));
+  switch (key) {
+    case 'ArrowRight': case 'ArrowUp': return to(k + 1);
+    case 'ArrowLeft': case 'ArrowDown': return to(k - 1);
+    case 'PageUp': return to(k + page);
+    case 'PageDown': return to(k - page);
+    case 'Home': return 1;
+    case 'End': return n;
+    default: return null;
+  }
+}

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDocument } from '../../../data/document/make-document.ts';
 import { barHeights, barTitle, dayTicks } from './strip.ts';
-import { commitAt, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
+import { commitAt, keyTarget, layoutStrip, thinTicks, tickPositions } from './strip-layout.ts';
 
 const doc = (inputs: Parameters<typeof makeDocument>[1]) => makeDocument([{ id: 'a', area: 'core' }], inputs).commits;
 
@@ -68,4 +68,14 @@ test('day ticks sit at their commits\' columns, and a strip with no room (its ta
   const heights = Array.from({ length: 10 }, () => 50);
   assert.deepEqual(tickPositions(layoutStrip(heights, 100), [0, 3, 9]), [0, 30, 90]);
   assert.deepEqual(tickPositions(layoutStrip(heights, 0), [0, 3, 9]), []);
+});
+
+test('keys on the strip: arrows step, Page keys leap a twentieth, Home and End, clamped to the history', () => {
+  const cases: [key: string, k: number, n: number, want: number | null][] = [
+    ['ArrowRight', 5, 100, 6], ['ArrowUp', 5, 100, 6], ['ArrowLeft', 5, 100, 4], ['ArrowDown', 5, 100, 4],
+    ['ArrowRight', 100, 100, 100], ['ArrowLeft', 1, 100, 1], ['ArrowLeft', 0, 100, 1], ['ArrowRight', 0, 100, 1],
+    ['PageUp', 5, 100, 10], ['PageDown', 5, 100, 1], ['PageUp', 10, 5000, 260], ['PageUp', 1, 3, 2],
+    ['Home', 70, 100, 1], ['End', 7, 100, 100], ['a', 5, 100, null], ['Home', 0, 0, null],
+  ];
+  for (const [key, k, n, want] of cases) assert.equal(keyTarget(key, k, n), want, `${key} from ${k} of ${n}`);
 });

@@ -2,7 +2,7 @@
 // position. A click or drag anywhere on it jumps to the commit under the pointer.
 import type { Commit } from '../../../data/document/types.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { commitAt, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
+import { commitAt, keyTarget, layoutStrip, tickPositions, type StripLayout } from './strip-layout.ts';
 
 export interface Strip {
   el: HTMLElement;
@@ -32,6 +32,10 @@ export function dayTicks(commits: readonly Commit[]): { i: number; at: number; d
 
 export const barTitle = (c: Commit, i: number) =>
   `#${i + 1} · ${day(c)} · +${c.add} −${c.del} · ${c.files} files\n${c.s}`;
+
+/** What a screen reader says for position k: the commit, its day and its subject. */
+export const positionText = (commits: readonly Commit[], k: number): string =>
+  k === 0 ? 'Before the first commit' : `Commit ${k} of ${commits.length}, ${day(commits[k - 1])}: ${commits[k - 1].s}`;
 
 const LANE = 9;
 const ROW = 58;
@@ -64,8 +68,14 @@ export function buildStrip(
   wrap.className = 'stripwrap';
   const canvas = wrap.appendChild(doc.createElement('canvas'));
   canvas.className = 'strip';
-  canvas.setAttribute('aria-label', 'Commits over the whole window; click to jump');
+  // A slider to the keyboard and to screen readers: arrows step, Page keys leap, Home and End go to the ends.
+  canvas.tabIndex = 0;
+  canvas.setAttribute('role', 'slider');
+  canvas.setAttribute('aria-label', 'Commits over the whole window; click or use the arrow keys to move');
+  canvas.setAttribute('aria-valuemin', commits.length > 0 ? '1' : '0');
+  canvas.setAttribute('aria-valuemax', String(commits.length));
   canvas.dataset.k = '0';
+  announce(canvas, commits, 0);
   const heights = barHeights(commits);
   const strip: StripDrawing = {
     wrap, canvas, ctx: canvas.getContext('2d'), commits, heights,
@@ -80,6 +90,7 @@ export function buildStrip(
       if (k === strip.c) return;
       strip.c = k;
       canvas.dataset.k = String(k);
+      announce(canvas, commits, k);
       draw(strip);
     },
     refreshTheme() {
@@ -87,6 +98,11 @@ export function buildStrip(
       draw(strip);
     },
   };
+}
+
+function announce(canvas: HTMLCanvasElement, commits: readonly Commit[], k: number): void {
+  canvas.setAttribute('aria-valuenow', String(k));
+  canvas.setAttribute('aria-valuetext', positionText(commits, k));
 }
 
 function readInk(strip: StripDrawing): void {
@@ -155,6 +171,15 @@ function wirePointer(strip: StripDrawing, onBar: (k: number) => void): void {
     canvas.title = barTitle(commits[i], i);
     if (dragging) jump(i);
     hover(strip.layout.columnOf[i]);
+  });
+  canvas.addEventListener('keydown', (e) => {
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    const k = keyTarget(e.key, strip.c, n);
+    if (k === null) return;
+    // The page's own arrow keys would step a second time.
+    e.preventDefault();
+    e.stopPropagation();
+    jump(k - 1);
   });
   const release = () => { dragging = false; };
   canvas.addEventListener('pointerup', release);

@@ -1,0 +1,69 @@
+// Real engine documents of 2,000 and 5,000 commits in the page: at every moment a user meets (paused at the end,
+// after a jump, playing from a fifth of the way, paused after playing) the current bead and at least half of
+// the orbits' knots are on the stage together; the Time tab comes and goes without a page error.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { engineHistory } from './engine-history-fixture.ts';
+import { frames, openDocument } from './panels-fixture.ts';
+import { useServedSite } from './site-server.ts';
+
+const web = useServedSite();
+const SIZES = [2000, 5000];
+const docs = new Map(SIZES.map((n) => [n, engineHistory(n)]));
+
+type Handle = { driftwork: { scene: {
+  setK(k: number): void; setSpeed(f: number): void; playing(): boolean; toggle(): boolean; N: number;
+  marksOf(): { beads: { x: number; y: number }[]; knots: { x: number; y: number }[] };
+  core: { state: { k: number } };
+} } };
+
+/** The current bead and the knots as the last frame drew them, against the stage's size. */
+const onStage = (page: Page) => page.evaluate(() => {
+  const { scene } = (globalThis as unknown as Handle).driftwork;
+  const stage = document.getElementById('stage')!;
+  const [w, h] = [stage.clientWidth, stage.clientHeight];
+  const inside = (p: { x: number; y: number }) => p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
+  const { beads, knots } = scene.marksOf();
+  const bead = beads[scene.core.state.k - 1];
+  return { k: scene.core.state.k, bead, beadIn: bead !== undefined && inside(bead), knots: knots.length, knotsIn: knots.filter(inside).length };
+});
+
+const scene = (page: Page, run: string) => page.evaluate(run);
+
+async function expectTogether(page: Page, what: string): Promise<void> {
+  const seen = await onStage(page);
+  assert.ok(seen.beadIn, `${what}: the bead of commit ${seen.k} at ${JSON.stringify(seen.bead)} is on the stage`);
+  assert.ok(seen.knots > 0 && seen.knotsIn >= seen.knots / 2, `${what}: ${seen.knotsIn} of ${seen.knots} knots on the stage`);
+}
+
+for (const [n, width] of [[2000, 1440], [5000, 900]]) {
+  {
+    test(`${n} commits at ${width} px: the present and the orbits on the stage together`, async () => {
+      const { ctx, page } = await openDocument(web.browser, web.served.url, docs.get(n)!, { width, height: 900, reducedMotion: false });
+      const errors: string[] = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      const h = 'globalThis.driftwork.scene';
+      await scene(page, `${h}.playing() && ${h}.toggle(); ${h}.setK(${h}.N);`);
+      await frames(page, 12);
+      await expectTogether(page, 'paused at the end');
+      await scene(page, `${h}.setK(${Math.round(n * 0.55)});`);
+      await frames(page, 12);
+      await expectTogether(page, 'after a jump');
+      await scene(page, `${h}.setK(${Math.round(n / 5)}); ${h}.setSpeed(6); ${h}.playing() || ${h}.toggle();`);
+      for (let i = 0; i < 3; i++) {
+        await page.waitForTimeout(300);
+        await expectTogether(page, `playing from a fifth, look ${i}`);
+      }
+      await scene(page, `${h}.playing() && ${h}.toggle();`);
+      await page.waitForTimeout(1500);
+      await expectTogether(page, 'paused after playing');
+      // The Time tab hidden and shown again: the strip meets a width of 0 on the way.
+      for (const tab of ['units', 'time', 'log', 'time']) await page.click(`#right [data-tab="${tab}"]`).catch(() => undefined);
+      await frames(page, 5);
+      assert.deepEqual(errors, [], 'no page error');
+      await ctx.close();
+    });
+  }
+}
+

@@ -1,0 +1,127 @@
+// A long history in the real program: a 5,000-commit repository generated here with git fast-import, measured
+// by the real engine through the bridge and opened; at the moments a reader meets (paused at the end, after a
+// jump, playing from a fifth of the way, paused after playing) the current bead and at least half of the knots
+// are on the stage together, and switching tabs raises no error.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "program_harness.h"
+
+namespace dw::e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kCommits = 5000;
+constexpr int kFiles = 100;
+
+// Bursts minutes apart, pauses of hours and days; one to three files a commit, the first commit writes all.
+std::string import_stream() {
+  std::uint64_t seed = 88172645463325252ull;
+  const auto next = [&seed](int below) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<int>(seed % static_cast<std::uint64_t>(below));
+  };
+  const char* areas[] = {"src/core", "src/ui", "tests", "docs"};
+  std::vector<int> versions(kFiles, 0);
+  std::ostringstream out;
+  long long t = 1614589200;  // 2021-03-01 09:00 UTC
+  for (int n = 0; n < kCommits; ++n) {
+    const int pause = next(100);
+    t += pause < 70 ? 60 + next(1800) : pause < 95 ? 3600 * (1 + next(20)) : 86400 * (1 + next(6));
+    out << "commit refs/heads/main\nmark :" << n + 1 << "\nauthor Ada <ada@example.org> " << t << " +0000\ncommitter Ada <ada@example.org> "
+        << t << " +0000\ndata <<END\nChange " << n + 1 << "\nEND\n";
+    if (n > 0) out << "from :" << n << "\n";
+    std::set<int> touched;
+    if (n == 0) for (int i = 0; i < kFiles; ++i) touched.insert(i);
+    else for (int i = 0, count = 1 + next(3); i < count; ++i) touched.insert(next(kFiles));
+    for (const int i : touched) {
+      versions[i] += 1;
+      std::ostringstream text;
+      text << "def f(x):\n";
+      for (int b = 0; b <= versions[i] % 7; ++b) text << "    if x == " << b + versions[i] << ":\n        return " << b << "\n";
+      text << "    return -1\n";
+      const std::string body = text.str();
+      out << "M 100644 inline " << areas[i % 4] << "/m" << i << ".py\ndata " << body.size() << "\n" << body << "\n";
+    }
+  }
+  return out.str();
+}
+
+// The current bead and the knots of the last frame drawn, against the stage, after a few frames.
+constexpr const char* kOnStage = R"JS(
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  for (let i = 0; i < 12; i++) await frame();
+  const { scene } = globalThis.driftwork;
+  const stage = document.getElementById('stage');
+  const inside = (p) => p.x >= 0 && p.x <= stage.clientWidth && p.y >= 0 && p.y <= stage.clientHeight;
+  const { beads, knots } = scene.marksOf();
+  const bead = beads[scene.position() - 1];
+  return { k: scene.position(), bead: !!bead && inside(bead), knots: knots.length, knotsIn: knots.filter(inside).length };
+)JS";
+
+void expect_together(const std::string& what) {
+  const json seen = page(kOnStage);
+  EXPECT_EQ(seen["bead"], true) << what << ": " << seen;
+  EXPECT_GT(seen["knots"].get<int>(), 0) << what << ": " << seen;
+  EXPECT_GE(2 * seen["knotsIn"].get<int>(), seen["knots"].get<int>()) << what << ": " << seen;
+}
+
+TEST(LongHistory, ThePresentAndTheOrbitsShareTheStageAtFiveThousandCommits) {
+  use_real_engine();
+  const fs::path repo = harness().home / "repos" / "long";
+  fs::create_directories(repo);
+  git(repo, "init -q -b main");
+  const fs::path stream = harness().tmp / "long-history.fi";
+  std::ofstream(stream) << import_stream();
+  git(repo, "fast-import --quiet < '" + stream.string() + "'");
+  git(repo, "checkout -q main");
+
+  load("driftwork://app/");
+  const json stored = measure_into_tab(repo, "measured", "return JSON.parse(text).commits.length;");
+  ASSERT_EQ(stored, kCommits) << stored;
+
+  load("driftwork://app/open/");
+  page(R"JS(
+    window.e2eErrors = [];
+    window.addEventListener('error', (e) => window.e2eErrors.push(String(e.message)));
+    for (let i = 0; i < 200 && !globalThis.driftwork; i++) await new Promise((r) => setTimeout(r, 50));
+    const { scene } = globalThis.driftwork;
+    if (scene.playing()) scene.toggle();
+    scene.setK(scene.N);
+  )JS");
+  expect_together("paused at the end");
+  page("globalThis.driftwork.scene.setK(2750);");
+  expect_together("after a jump");
+  page(R"JS(
+    const { scene } = globalThis.driftwork;
+    scene.setK(1000);
+    scene.setSpeed(6);
+    if (!scene.playing()) scene.toggle();
+    await new Promise((r) => setTimeout(r, 600));
+  )JS");
+  expect_together("playing from a fifth of the way");
+  page(R"JS(
+    const { scene } = globalThis.driftwork;
+    if (scene.playing()) scene.toggle();
+    await new Promise((r) => setTimeout(r, 1500));
+  )JS");
+  expect_together("paused after playing");
+  const json errors = page(R"JS(
+    for (const tab of ['units', 'time', 'log', 'time']) {
+      document.querySelector(`#right [data-tab="${tab}"]`)?.click();
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    }
+    return window.e2eErrors;
+  )JS");
+  EXPECT_EQ(errors, json::array()) << errors;
+}
+
+}  // namespace
+}  // namespace dw::e2e
