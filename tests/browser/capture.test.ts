@@ -71,7 +71,9 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   await ctx.close();
 });
 
-type Dw = { driftwork: { scene: { setK(k: number): void; toggle(): boolean; core: { state: { k: number; playing: boolean } } } } };
+type Dw = { driftwork: { scene: {
+  setK(k: number): void; toggle(): boolean; core: { state: { k: number; playing: boolean }; camera: object };
+} } };
 
 /** Clicks Export and starts it from the panel that asks first, at the speed given or the one preset. */
 async function startExport(page: Page, speed?: number): Promise<string> {
@@ -99,7 +101,8 @@ test('the export asks first, with its length and size at the chosen speed, and n
   await page.click('#exportask button:not(.primary)');
   assert.equal(await page.isHidden('#exportask'), true, 'Cancel closes the question and starts nothing');
   assert.equal(await page.textContent('#export'), 'Export');
-  await startExport(page, 48);
+  // At 1× the export outlasts the test's tries; at 48× it could end before them.
+  await startExport(page, 1);
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Exporting'));
   const k0 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
   await page.evaluate(() => { const { scene } = (globalThis as unknown as Dw).driftwork; scene.setK(0); scene.toggle(); scene.setK(0); });
@@ -107,6 +110,19 @@ test('the export asks first, with its length and size at the chosen speed, and n
   const k1 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
   assert.ok(k1 >= k0, `the cursor, playback and keys leave the export alone (${k0} then ${k1})`);
   assert.equal(await page.$eval('#play', (b) => getComputedStyle(b.parentElement!).pointerEvents), 'none', 'the transport rests');
+  // A drag to turn and a wheel to zoom over the stage leave the export's camera where it was.
+  const camera = () => page.evaluate(() => ({ ...(globalThis as unknown as Dw).driftwork.scene.core.camera }));
+  const before = await camera();
+  const box = (await page.locator('#stage').boundingBox())!;
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.move(at.x + 160, at.y + 90, { steps: 6 });
+  await page.mouse.up();
+  await page.mouse.wheel(0, -600);
+  await frames(page, 3);
+  assert.deepEqual(await camera(), before, 'drag and wheel leave the camera alone');
+  assert.match((await page.textContent('#statusline'))!, /^Exporting/, 'and the export was still running');
   await page.click('#export');
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent === 'Export cancelled.');
   await ctx.close();
