@@ -1,10 +1,10 @@
-// Recording and export in chromium: the file's name and type, the legend on the composed frames, and an
+// Recording and export in chromium: the file's name, type and true length, the legend on the composed frames, and an
 // export with exactly one frame per 1/60 s of scene time.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { BufferSource, Input, ALL_FORMATS } from 'mediabunny';
+import { BufferSource, EncodedPacketSink, Input, ALL_FORMATS } from 'mediabunny';
 import type { Page } from 'playwright-core';
 import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry } from '../../data/document/types.ts';
@@ -30,11 +30,18 @@ const inkIn = (page: Page, box: [number, number, number, number]) => page.evalua
   return dark;
 }, box);
 
-async function framesOf(file: Buffer): Promise<{ packets: number; seconds: number; width: number }> {
+async function framesOf(file: Buffer): Promise<{ packets: number; seconds: number; width: number; seams: number }> {
   const input = new Input({ source: new BufferSource(file), formats: ALL_FORMATS });
   const track = (await input.getPrimaryVideoTrack())!;
   const stats = await track.computePacketStats();
-  return { packets: stats.packetCount, seconds: await input.computeDuration(), width: track.displayWidth };
+  // The widest gap or overlap between one frame's end and the next frame's start, in seconds.
+  let seams = 0;
+  let end: number | null = null;
+  for await (const packet of new EncodedPacketSink(track).packets()) {
+    if (end !== null) seams = Math.max(seams, Math.abs(packet.timestamp - end));
+    end = packet.timestamp + packet.duration;
+  }
+  return { packets: stats.packetCount, seconds: await input.computeDuration(), width: track.displayWidth, seams };
 }
 
 test('a short recording downloads as driftwork-{slug} with the legend drawn on its frames', async () => {
@@ -43,6 +50,8 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   const title = await page.getAttribute('#rec', 'title');
   const ext = /\.(mp4|webm) file/.exec(title ?? '')?.[1];
   assert.ok(ext, title ?? '');
+  const clock = () => page.evaluate(() => performance.now());
+  const began = await clock();
   await page.click('#rec');
   await page.waitForFunction(() => document.querySelector('canvas[aria-hidden]') !== null);
   // The composer draws a frame with its legend on the next animation frames after the take starts.
@@ -53,16 +62,20 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   // Title block top left, key block bottom right: text where the scene itself has none.
   assert.ok(await inkIn(page, [24, 24, 120, 40]) > 40, 'the repository and its window are written top left');
   assert.ok(await inkIn(page, [-24 - 300, -24 - 62, 300, 64]) > 40, 'the key to the channels bottom right');
-  // A second of recording, by the take's own clock, so the file holds frames.
-  await page.waitForFunction(() => document.getElementById('reclabel')!.textContent === '0:01');
+  // Two seconds of recording, by the take's own clock.
+  await page.waitForFunction(() => document.getElementById('reclabel')!.textContent === '0:02');
   const downloading = page.waitForEvent('download');
   await page.click('#rec');
+  const wall = (await clock() - began) / 1000;
   const download = await downloading;
   assert.equal(download.suggestedFilename(), `driftwork-small.${ext}`);
   const file = readFileSync((await download.path())!);
   assert.ok(file.length > 1000, `${file.length} bytes`);
   const seen = await framesOf(file);
   assert.ok(seen.packets > 0 && seen.width > 0, JSON.stringify(seen));
+  // A player shows it for as long as it was recorded: each frame lasts until the next, whatever the display's rate.
+  assert.ok(Math.abs(seen.seconds - wall) < 0.25, `${seen.seconds} s of video for ${wall} s recorded`);
+  assert.ok(seen.seams < 0.002, JSON.stringify(seen));
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
   const status = await page.evaluate(() => ({ text: document.getElementById('statusline')!.textContent, shout: document.getElementById('statusline')!.className }));
   assert.match(status.text!, new RegExp(`^Saved driftwork-small\\.${ext} · video/${ext} · \\d+\\.\\d s · \\d+\\.\\d MB$`));
@@ -71,7 +84,9 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   await ctx.close();
 });
 
-type Dw = { driftwork: { scene: { setK(k: number): void; toggle(): boolean; core: { state: { k: number; playing: boolean } } } } };
+type Dw = { driftwork: { scene: {
+  setK(k: number): void; toggle(): boolean; core: { state: { k: number; playing: boolean }; camera: object };
+} } };
 
 /** Clicks Export and starts it from the panel that asks first, at the speed given or the one preset. */
 async function startExport(page: Page, speed?: number): Promise<string> {
@@ -99,7 +114,8 @@ test('the export asks first, with its length and size at the chosen speed, and n
   await page.click('#exportask button:not(.primary)');
   assert.equal(await page.isHidden('#exportask'), true, 'Cancel closes the question and starts nothing');
   assert.equal(await page.textContent('#export'), 'Export');
-  await startExport(page, 48);
+  // At 1× the export outlasts the test's tries; at 48× it could end before them.
+  await startExport(page, 1);
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Exporting'));
   const k0 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
   await page.evaluate(() => { const { scene } = (globalThis as unknown as Dw).driftwork; scene.setK(0); scene.toggle(); scene.setK(0); });
@@ -107,6 +123,19 @@ test('the export asks first, with its length and size at the chosen speed, and n
   const k1 = await page.evaluate(() => (globalThis as unknown as Dw).driftwork.scene.core.state.k);
   assert.ok(k1 >= k0, `the cursor, playback and keys leave the export alone (${k0} then ${k1})`);
   assert.equal(await page.$eval('#play', (b) => getComputedStyle(b.parentElement!).pointerEvents), 'none', 'the transport rests');
+  // A drag to turn and a wheel to zoom over the stage leave the export's camera where it was.
+  const camera = () => page.evaluate(() => ({ ...(globalThis as unknown as Dw).driftwork.scene.core.camera }));
+  const before = await camera();
+  const box = (await page.locator('#stage').boundingBox())!;
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.move(at.x + 160, at.y + 90, { steps: 6 });
+  await page.mouse.up();
+  await page.mouse.wheel(0, -600);
+  await frames(page, 3);
+  assert.deepEqual(await camera(), before, 'drag and wheel leave the camera alone');
+  assert.match((await page.textContent('#statusline'))!, /^Exporting/, 'and the export was still running');
   await page.click('#export');
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent === 'Export cancelled.');
   await ctx.close();

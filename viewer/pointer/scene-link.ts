@@ -21,10 +21,10 @@ export interface PointerLink {
   forget(): void;
 }
 
-/** Called once at construction, with the stage that receives pointer input. */
-export function createPointerLink(core: SceneCore, stage: HTMLElement): PointerLink {
+/** Called once at construction, with the stage that receives pointer input and whether its camera is locked. */
+export function createPointerLink(core: SceneCore, stage: HTMLElement, locked: () => boolean): PointerLink {
   const gesture = createGestureState();
-  attachStageInput(stage, gesture, core, core.camera);
+  attachStageInput(stage, gesture, core, core.camera, locked);
   const cache = new PartnerCache();
   const hit: TrailHit = { d2: 0, depth: 0 };
   const visible = (unit: number) => core.state.alive.has(unit) && !isHiddenUnit(core, unit);

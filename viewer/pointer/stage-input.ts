@@ -19,7 +19,10 @@ export function prepareStage(stage: HTMLElement): void {
   stage.addEventListener('contextmenu', cancel);
 }
 
-export function attachStageInput(stage: HTMLElement, state: GestureState, hold: HoldState, camera: GestureCamera): void {
+/** `locked` says when the camera belongs to someone else (an export): then gestures neither start nor move it. */
+export function attachStageInput(
+  stage: HTMLElement, state: GestureState, hold: HoldState, camera: GestureCamera, locked: () => boolean,
+): void {
   prepareStage(stage);
   const box = (): StageBox => stage.getBoundingClientRect();
   const input = (e: PointerEvent): PointerInput => ({
@@ -29,6 +32,7 @@ export function attachStageInput(stage: HTMLElement, state: GestureState, hold: 
     if (state.active.size === 0) stage.style.cursor = 'grab';
   };
   stage.addEventListener('pointerdown', (e) => {
+    if (locked()) return;
     try {
       stage.setPointerCapture(e.pointerId);
     } catch {
@@ -37,7 +41,14 @@ export function attachStageInput(stage: HTMLElement, state: GestureState, hold: 
     pointerDown(state, hold, camera, input(e));
     if (state.mode === 'orbit' || state.mode === 'pan') stage.style.cursor = 'grabbing';
   });
-  stage.addEventListener('pointermove', (e) => pointerMove(state, hold, camera, input(e), box()));
+  stage.addEventListener('pointermove', (e) => {
+    // A drag begun before the lock ends here; the pointer still tracks for the hover.
+    if (locked() && state.active.size > 0) {
+      pointerCancel(state);
+      settleCursor();
+    }
+    pointerMove(state, hold, camera, input(e), box());
+  });
   stage.addEventListener('pointerup', (e) => {
     const click = pointerUp(state, input(e));
     if (click) clickPin(hold, click);
@@ -50,6 +61,6 @@ export function attachStageInput(stage: HTMLElement, state: GestureState, hold: 
   stage.addEventListener('pointerleave', () => pointerLeave(hold));
   stage.addEventListener('wheel', (e) => {
     e.preventDefault();
-    wheelZoom(camera, e.deltaY, { x: e.clientX, y: e.clientY }, box());
+    if (!locked()) wheelZoom(camera, e.deltaY, { x: e.clientX, y: e.clientY }, box());
   }, { passive: false });
 }

@@ -48,8 +48,8 @@ export interface Scene {
   refreshTheme(): void;
   /**
    * Takes the scene off the display's clock: only the driver's advance draws frames until release, from the view
-   * a fresh page shows and at the speed given. Meanwhile the cursor, playback and camera operations do nothing;
-   * release gives back the view and the speed the driver found.
+   * a fresh page shows and at the speed given. Meanwhile the cursor, playback and camera operations and the
+   * pointer's drags, pinches and wheel do nothing; release gives back the view and the speed the driver found.
    */
   drive(speed?: number): SceneDriver;
 }
@@ -72,9 +72,8 @@ export function createScene(
   const core = createCore(document, theme, reducedMotion, onCommit, onHold);
   const size: StageSize = { width: 0, height: 0, ratio: 1 };
   observeStage(stage, valueCanvas, textCanvas, (s) => Object.assign(size, s));
-  const parts: FrameParts = {
-    core, gpu, text: createTextLayer(textCanvas, theme.font), pointer: createPointerLink(core, stage), size,
-  };
+  const pointer = createPointerLink(core, stage, () => clock.driven());
+  const parts: FrameParts = { core, gpu, text: createTextLayer(textCanvas, theme.font), pointer, size };
   const clock = createSceneClock((dt, now) => frameStep(parts, dt, now));
   const move = (k: number) => moveCursor(core, k, clock.now());
   return {
