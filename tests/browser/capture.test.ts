@@ -1,10 +1,10 @@
-// Recording and export in chromium: the file's name, type and true length, the legend on the composed frames, and an
+// Recording and export in chromium: the file's name and type, the legend on the composed frames, and an
 // export with exactly one frame per 1/60 s of scene time.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { BufferSource, EncodedPacketSink, Input, ALL_FORMATS } from 'mediabunny';
+import { BufferSource, Input, ALL_FORMATS } from 'mediabunny';
 import type { Page } from 'playwright-core';
 import { makeDocument, type CommitInput } from '../../data/document/make-document.ts';
 import type { ChangeEntry } from '../../data/document/types.ts';
@@ -30,18 +30,11 @@ const inkIn = (page: Page, box: [number, number, number, number]) => page.evalua
   return dark;
 }, box);
 
-async function framesOf(file: Buffer): Promise<{ packets: number; seconds: number; width: number; seams: number }> {
+async function framesOf(file: Buffer): Promise<{ packets: number; seconds: number; width: number }> {
   const input = new Input({ source: new BufferSource(file), formats: ALL_FORMATS });
   const track = (await input.getPrimaryVideoTrack())!;
   const stats = await track.computePacketStats();
-  // The widest gap or overlap between one frame's end and the next frame's start, in seconds.
-  let seams = 0;
-  let end: number | null = null;
-  for await (const packet of new EncodedPacketSink(track).packets()) {
-    if (end !== null) seams = Math.max(seams, Math.abs(packet.timestamp - end));
-    end = packet.timestamp + packet.duration;
-  }
-  return { packets: stats.packetCount, seconds: await input.computeDuration(), width: track.displayWidth, seams };
+  return { packets: stats.packetCount, seconds: await input.computeDuration(), width: track.displayWidth };
 }
 
 test('a short recording downloads as driftwork-{slug} with the legend drawn on its frames', async () => {
@@ -50,8 +43,6 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   const title = await page.getAttribute('#rec', 'title');
   const ext = /\.(mp4|webm) file/.exec(title ?? '')?.[1];
   assert.ok(ext, title ?? '');
-  const clock = () => page.evaluate(() => performance.now());
-  const began = await clock();
   await page.click('#rec');
   await page.waitForFunction(() => document.querySelector('canvas[aria-hidden]') !== null);
   // The composer draws a frame with its legend on the next animation frames after the take starts.
@@ -62,20 +53,16 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   // Title block top left, key block bottom right: text where the scene itself has none.
   assert.ok(await inkIn(page, [24, 24, 120, 40]) > 40, 'the repository and its window are written top left');
   assert.ok(await inkIn(page, [-24 - 300, -24 - 62, 300, 64]) > 40, 'the key to the channels bottom right');
-  // Two seconds of recording, by the take's own clock.
-  await page.waitForFunction(() => document.getElementById('reclabel')!.textContent === '0:02');
+  // A second of recording, by the take's own clock, so the file holds frames.
+  await page.waitForFunction(() => document.getElementById('reclabel')!.textContent === '0:01');
   const downloading = page.waitForEvent('download');
   await page.click('#rec');
-  const wall = (await clock() - began) / 1000;
   const download = await downloading;
   assert.equal(download.suggestedFilename(), `driftwork-small.${ext}`);
   const file = readFileSync((await download.path())!);
   assert.ok(file.length > 1000, `${file.length} bytes`);
   const seen = await framesOf(file);
   assert.ok(seen.packets > 0 && seen.width > 0, JSON.stringify(seen));
-  // A player shows it for as long as it was recorded: each frame lasts until the next, whatever the display's rate.
-  assert.ok(Math.abs(seen.seconds - wall) < 0.25, `${seen.seconds} s of video for ${wall} s recorded`);
-  assert.ok(seen.seams < 0.002, JSON.stringify(seen));
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
   const status = await page.evaluate(() => ({ text: document.getElementById('statusline')!.textContent, shout: document.getElementById('statusline')!.className }));
   assert.match(status.text!, new RegExp(`^Saved driftwork-small\\.${ext} · video/${ext} · \\d+\\.\\d s · \\d+\\.\\d MB$`));

@@ -1,7 +1,6 @@
 // Video files written frame by frame through the browser's WebCodecs encoder, muxed by mediabunny.
 import {
-  BufferTarget, CanvasSource, getFirstEncodableVideoCodec, Mp4OutputFormat, Output, VideoSample, VideoSampleSource,
-  WebMOutputFormat, type VideoCodec,
+  BufferTarget, CanvasSource, getFirstEncodableVideoCodec, Mp4OutputFormat, Output, WebMOutputFormat, type VideoCodec,
 } from 'mediabunny';
 import { BIT_RATE, FRAME_RATE } from './containers.ts';
 
@@ -37,11 +36,17 @@ export interface VideoWriter {
   cancel(): Promise<void>;
 }
 
-/** A writer on the 60-a-second grid: every frame lasts 1/60 s and the file declares that rate. */
 export async function openWriter(canvas: HTMLCanvasElement, format: CodecsFormat): Promise<VideoWriter> {
+  const output = new Output({
+    format: format.ext === 'mp4' ? new Mp4OutputFormat({ fastStart: 'in-memory' }) : new WebMOutputFormat(),
+    target: new BufferTarget(),
+  });
   // A window resized mid-recording keeps the first frame's size, with the scene fitted inside it.
-  const source = new CanvasSource(canvas, { ...encoding(format), sizeChangeBehavior: 'contain' });
-  const output = await openOutput(format, (o) => o.addVideoTrack(source, { frameRate: FRAME_RATE }));
+  const source = new CanvasSource(canvas, {
+    codec: format.codec, bitrate: BIT_RATE, keyFrameInterval: 2, sizeChangeBehavior: 'contain',
+  });
+  output.addVideoTrack(source, { frameRate: FRAME_RATE });
+  await output.start();
   let frames = 0;
   return {
     get frames() { return frames; },
@@ -49,70 +54,15 @@ export async function openWriter(canvas: HTMLCanvasElement, format: CodecsFormat
       frames += 1;
       await source.add(seconds, 1 / FRAME_RATE);
     },
-    finish: () => finishOutput(output, format, frames),
+    async finish() {
+      if (frames === 0) {
+        await output.cancel();
+        return null;
+      }
+      await output.finalize();
+      const buffer = (output.target as BufferTarget).buffer;
+      return buffer ? new Blob([buffer], { type: format.type }) : null;
+    },
     cancel: () => output.cancel(),
   };
-}
-
-/** A real-time take, ended at `end` seconds on the same clock as the frames. */
-export interface LiveWriter {
-  /** Snapshots the canvas as shown from `seconds` on; it lasts until the next frame or the end. */
-  add(seconds: number): Promise<void>;
-  finish(end: number): Promise<Blob | null>;
-}
-
-/**
- * A writer for frames that come when the display delivers them: each frame is held until the next one so that it
- * lasts exactly as long as it was on screen, and the file declares no fixed rate.
- */
-export async function openLiveWriter(canvas: HTMLCanvasElement, format: CodecsFormat): Promise<LiveWriter> {
-  const source = new VideoSampleSource({ ...encoding(format), sizeChangeBehavior: 'contain' });
-  const output = await openOutput(format, (o) => o.addVideoTrack(source));
-  let frames = 0;
-  let pending: VideoSample | null = null;
-  const send = async (until: number) => {
-    if (pending === null) return;
-    const sample = pending;
-    pending = null;
-    sample.setDuration(Math.max(until - sample.timestamp, 1 / 1000));
-    try {
-      await source.add(sample);
-    } finally {
-      sample.close();
-    }
-  };
-  return {
-    async add(seconds) {
-      const next = new VideoSample(canvas, { timestamp: seconds });
-      await send(seconds);
-      pending = next;
-      frames += 1;
-    },
-    async finish(end) {
-      await send(end);
-      return finishOutput(output, format, frames);
-    },
-  };
-}
-
-const encoding = (format: CodecsFormat) => ({ codec: format.codec, bitrate: BIT_RATE, keyFrameInterval: 2 });
-
-async function openOutput(format: CodecsFormat, addTrack: (output: Output) => void): Promise<Output> {
-  const output = new Output({
-    format: format.ext === 'mp4' ? new Mp4OutputFormat({ fastStart: 'in-memory' }) : new WebMOutputFormat(),
-    target: new BufferTarget(),
-  });
-  addTrack(output);
-  await output.start();
-  return output;
-}
-
-async function finishOutput(output: Output, format: CodecsFormat, frames: number): Promise<Blob | null> {
-  if (frames === 0) {
-    await output.cancel();
-    return null;
-  }
-  await output.finalize();
-  const buffer = (output.target as BufferTarget).buffer;
-  return buffer ? new Blob([buffer], { type: format.type }) : null;
 }

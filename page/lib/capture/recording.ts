@@ -1,7 +1,7 @@
 // A real-time recording of the scene: WebCodecs where the browser encodes, else its media recorder.
 import { createComposer, type Overlay } from './compose.ts';
 import { CLOCK_MS, extensionOf, FRAME_RATE, type SavedVideo } from './containers.ts';
-import { openLiveWriter, type CodecsFormat } from './codecs-writer.ts';
+import { openWriter, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { startMediaTake, type Take } from './media-recorder.ts';
 
@@ -63,9 +63,9 @@ export function startRecording(doc: Document, recorders: Recorders, options: Rec
   };
 }
 
-/** Composes on every animation frame and encodes at most 60 of them a second, each lasting until the next. */
+/** Composes on every animation frame and encodes at most 60 of them a second, stamped by the wall clock. */
 function startCodecsTake(composer: ReturnType<typeof createComposer>, format: CodecsFormat): Take {
-  const writer = openLiveWriter(composer.canvas, format);
+  const writer = openWriter(composer.canvas, format);
   const started = performance.now();
   let drawing = true;
   let busy: Promise<void> | null = null;
@@ -87,7 +87,7 @@ function startCodecsTake(composer: ReturnType<typeof createComposer>, format: Co
     async stop() {
       drawing = false;
       await busy;
-      return (await writer).finish((performance.now() - started) / 1000);
+      return (await writer).finish();
     },
   };
 }
