@@ -81,7 +81,7 @@ CommitRecord read_commit_record(git_odb* odb, const git_oid& oid) {
   std::string_view data(static_cast<const char*>(git_odb_object_data(object.get())), git_odb_object_size(object.get()));
   CommitRecord record;
   std::string encoding;
-  bool has_tree = false, has_author = false;
+  bool has_tree = false, has_author = false, has_committer = false;
   size_t at = 0;
   while (at < data.size() && data[at] != '\n') {  // header lines up to the blank line
     size_t end = data.find('\n', at);
@@ -98,6 +98,10 @@ CommitRecord read_commit_record(git_odb* odb, const git_oid& oid) {
     } else if (key == "author" && !has_author) {
       has_author = true;
       read_author_date(value, record.author_time, record.author_offset_minutes);
+    } else if (key == "committer" && !has_committer) {
+      has_committer = true;
+      int zone = 0;
+      read_author_date(value, record.committer_time, zone);
     } else if (key == "encoding") {
       encoding = value;
     }

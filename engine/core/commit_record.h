@@ -14,6 +14,7 @@ struct CommitRecord {
   std::vector<git_oid> parents;
   int64_t author_time = 0;        // seconds since the epoch; 0 where git reads no date
   int author_offset_minutes = 0;  // as git reads the zone: +0199 is 159 minutes
+  int64_t committer_time = 0;     // read as the author's is; what git log --since and --until compare
   std::string message;            // UTF-8 where the commit names another encoding that iconv knows
 };
 

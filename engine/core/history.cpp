@@ -229,13 +229,13 @@ std::string dates_words(const WindowChoice& choice) {
 
 // The commits whose commit date (as git log --since and --until read it) lies in the chosen days.
 std::vector<const Node*> committed_within(git_repository* repo, const std::vector<const Node*>& plain,
-                                          const WindowChoice& choice) {
+                                          const WindowChoice& choice, const ReplaceRefs& replace) {
+  git_odb* raw_odb = nullptr;
+  git_check(git_repository_odb(&raw_odb, repo), "The repository's objects could not be opened");
+  GitPtr<git_odb, git_odb_free> odb(raw_odb);
   std::vector<const Node*> kept;
   for (const Node* n : plain) {
-    git_commit* raw = nullptr;
-    git_check(git_commit_lookup(&raw, repo, &n->oid), "A commit of the history could not be read");
-    CommitPtr commit(raw);
-    int64_t when = git_commit_time(commit.get());
+    int64_t when = read_commit_record(odb.get(), replace.content_of(n->oid)).committer_time;
     if ((!choice.since || when >= *choice.since) && (!choice.until || when <= *choice.until)) kept.push_back(n);
   }
   if (kept.empty()) throw Failure("No commit of the history was committed " + dates_words(choice) + ".");
@@ -274,7 +274,7 @@ History read_history(git_repository* repo, const WindowChoice& choice, Stage& pr
   if (plain.empty()) throw Failure("The history has only merge commits, so there is nothing to measure.");
 
   const size_t total = plain.size();
-  if (choice.since || choice.until) plain = committed_within(repo, plain, choice);
+  if (choice.since || choice.until) plain = committed_within(repo, plain, choice, h.replace);
   size_t begin = 0, end = plain.size();
   if (choice.last) {
     begin = plain.size() > *choice.last ? plain.size() - *choice.last : 0;
