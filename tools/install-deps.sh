@@ -17,6 +17,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The test runner and the browser driver need Node.js 20.19 or newer; Debian 12's own nodejs is 18.
+node_version="$(node -p 'process.versions.node')"
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "Driftwork needs Node.js 20.19 or newer; this machine has $node_version." >&2
+  echo "Install a newer Node.js (with npm) and run this again." >&2
+  exit 1
+fi
+
 # Lifecycle scripts of grammar and runtime packages build Node bindings we never use: only their C
 # sources are compiled, by CMake.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
