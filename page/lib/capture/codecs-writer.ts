@@ -4,7 +4,7 @@ import {
   type EncodedPacket, type VideoCodec,
 } from 'mediabunny';
 import { BIT_RATE, FRAME_RATE } from './containers.ts';
-import type { Rate } from './h264-rate.ts';
+import { steadyRate } from './frame-rate.ts';
 import { openVideoFile } from './video-file.ts';
 
 export interface CodecsFormat {
@@ -132,13 +132,3 @@ export async function openLiveWriter(canvas: HTMLCanvasElement, format: CodecsFo
     },
   };
 }
-
-/** The even rate at which `frames` frames fill `seconds`, to a hundredth of a frame a second, at most 60. */
-export function steadyRate(frames: number, seconds: number): Rate {
-  const hundredths = seconds > 0 ? Math.round((100 * frames) / seconds) : 100 * FRAME_RATE;
-  const num = Math.min(Math.max(hundredths, 1), 100 * FRAME_RATE);
-  const common = gcd(num, 100);
-  return { num: num / common, den: 100 / common };
-}
-
-const gcd = (a: number, b: number): number => (b === 0 ? a : gcd(b, a % b));

@@ -2,11 +2,7 @@
 // fixed 1 frame a second there whatever they were fed; players and probes that trust it show the wrong rate, so the
 // writer puts the container's rate there instead.
 
-/** Frames per second as a fraction. */
-export interface Rate {
-  num: number;
-  den: number;
-}
+import type { Rate } from './frame-rate.ts';
 
 const SPS = 7;
 /** Profiles whose parameter sets carry chroma format, bit depths and scaling lists. */

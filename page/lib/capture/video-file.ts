@@ -4,7 +4,8 @@ import {
   BufferTarget, EncodedVideoPacketSource, Mp4OutputFormat, Output, WebMOutputFormat, type EncodedPacket,
 } from 'mediabunny';
 import type { CodecsFormat } from './codecs-writer.ts';
-import { declareRateInConfig, declareRateInPacket, type Rate } from './h264-rate.ts';
+import type { Rate } from './frame-rate.ts';
+import { declareRateInConfig, declareRateInPacket } from './h264-rate.ts';
 
 export interface VideoFile {
   /** Packets in decode order, stamped on the file's rate; the first carries the decoder configuration. */
