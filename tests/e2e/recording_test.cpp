@@ -142,6 +142,28 @@ TEST(Recording, RecordsAPlayableVideoIntoTheDownloadFolderWithoutReplacingOne) {
   EXPECT_EQ(fs::file_size(saved), size_before) << "the first recording is left as it was";
 }
 
+TEST(Recording, AnExportHoldsSixtyFramesASecondAndSaysSoInItsStream) {
+  open_start_page();
+  // At the fastest speed the start page's history is a few seconds of video.
+  const json done = page(R"JS(
+    const line = document.getElementById('statusline');
+    document.getElementById('export').click();
+    for (let i = 0; i < 100 && document.getElementById('exportask').hidden; i++) await new Promise((r) => setTimeout(r, 50));
+    const speed = document.querySelector('#exportask select');
+    speed.value = [...speed.options].at(-1).value;
+    speed.dispatchEvent(new Event('change'));
+    document.querySelector('#exportask button.primary').click();
+    for (let i = 0; i < 2400 && !line.textContent.startsWith('Saved /'); i++) await new Promise((r) => setTimeout(r, 50));
+    return { status: line.textContent };
+  )JS");
+  std::smatch m;
+  const std::string status = done["status"];
+  ASSERT_TRUE(std::regex_search(status, m, std::regex(R"(^Saved (/.+\.mp4) · )"))) << done;
+  const fs::path saved = m[1].str();
+  expect_true_rate(saved);
+  EXPECT_EQ(probe(saved).rate, "60/1") << status;
+}
+
 // Hands the shell a download named `name` and answers the event it sends back: {saved: path} or {failed: reason}.
 json download_named(const std::string& name) {
   return page(R"JS(
