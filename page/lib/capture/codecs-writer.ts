@@ -53,9 +53,13 @@ async function openEncoder(canvas: HTMLCanvasElement, format: CodecsFormat, sink
   });
   output.addVideoTrack(source, { frameRate: FRAME_RATE });
   await output.start();
+  let frames = 0;
   return {
-    add: (seconds) => source.add(seconds, 1 / FRAME_RATE),
-    flush: () => output.finalize(),
+    add: (seconds) => {
+      frames += 1;
+      return source.add(seconds, 1 / FRAME_RATE);
+    },
+    flush: () => (frames > 0 ? output.finalize() : output.cancel()),
     cancel: () => output.cancel(),
   };
 }
@@ -110,7 +114,7 @@ export interface LiveWriter {
  * take lasted, in the order the frames were captured.
  */
 export async function openLiveWriter(canvas: HTMLCanvasElement, format: CodecsFormat): Promise<LiveWriter> {
-  let packets: { packet: EncodedPacket; meta: EncodedVideoChunkMetadata | undefined }[] = [];
+  const packets: { packet: EncodedPacket; meta: EncodedVideoChunkMetadata | undefined }[] = [];
   const encoder = await openEncoder(canvas, format, (packet, meta) => { packets.push({ packet, meta }); });
   return {
     add: (seconds) => encoder.add(seconds),
@@ -123,9 +127,7 @@ export async function openLiveWriter(canvas: HTMLCanvasElement, format: CodecsFo
       const shown = packets.map((_, i) => i).sort((a, b) => packets[a].packet.timestamp - packets[b].packet.timestamp);
       const place = new Array<number>(packets.length);
       shown.forEach((packet, rank) => { place[packet] = rank; });
-      const taken = packets;
-      packets = [];
-      for (const [i, { packet, meta }] of taken.entries()) {
+      for (const [i, { packet, meta }] of packets.entries()) {
         await file.add(packet.clone({ timestamp: (place[i] * rate.den) / rate.num, duration: rate.den / rate.num }), meta);
       }
       return file.finish();
