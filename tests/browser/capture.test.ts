@@ -1,5 +1,5 @@
-// Recording and export in chromium: the file's name and type, the legend on the composed frames, and an
-// export with exactly one frame per 1/60 s of scene time.
+// Recording and export in chromium: the file's name, type and declared frame rate, the legend on the composed frames,
+// and an export with exactly one frame per 1/60 s of scene time.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -10,6 +10,7 @@ import { makeDocument, type CommitInput } from '../../data/document/make-documen
 import type { ChangeEntry } from '../../data/document/types.ts';
 import { frames, openDocument, slide, smallDocument } from './panels-fixture.ts';
 import { ROOT, useServedSite } from './site-server.ts';
+import { probeVideo, rateOf } from './video-probe.ts';
 
 const web = useServedSite();
 const SHOTS = join(ROOT, 'build/screenshots');
@@ -59,13 +60,22 @@ test('a short recording downloads as driftwork-{slug} with the legend drawn on i
   await page.click('#rec');
   const download = await downloading;
   assert.equal(download.suggestedFilename(), `driftwork-small.${ext}`);
-  const file = readFileSync((await download.path())!);
+  const path = (await download.path())!;
+  const file = readFileSync(path);
   assert.ok(file.length > 1000, `${file.length} bytes`);
   const seen = await framesOf(file);
   assert.ok(seen.packets > 0 && seen.width > 0, JSON.stringify(seen));
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
   const status = await page.evaluate(() => ({ text: document.getElementById('statusline')!.textContent, shout: document.getElementById('statusline')!.className }));
   assert.match(status.text!, new RegExp(`^Saved driftwork-small\\.${ext} · video/${ext} · \\d+\\.\\d s · \\d+\\.\\d MB$`));
+  // The file declares the rate its frames hold and plays as long as the take the status line reports, by the
+  // take's own clock: however few frames a loaded machine draws, rate, count and length agree.
+  const probed = probeVideo(path);
+  const take = Number(/ · (\d+\.\d) s · /.exec(status.text!)![1]);
+  assert.equal(probed.rate, probed.average, JSON.stringify(probed));
+  assert.ok(rateOf(probed.rate) > 0 && rateOf(probed.rate) <= 60, JSON.stringify(probed));
+  assert.ok(Math.abs(probed.frames / rateOf(probed.rate) - probed.seconds) < 0.01, JSON.stringify(probed));
+  assert.ok(Math.abs(probed.seconds - take) <= 0.06, `${JSON.stringify(probed)} for a take of ${take} s`);
   assert.equal(status.shout, 'shout');
   assert.equal(await page.textContent('#reclabel'), 'Record');
   await ctx.close();
@@ -144,11 +154,14 @@ test('the export writes one frame per 1/60 s of scene time and leaves the scene 
   assert.equal(plan, 'A video of about 2 s and up to about 3 MB.', '128 frames at 12 Mbit/s');
   assert.equal(await page.textContent('#export'), 'Cancel export');
   const download = await downloading;
-  const seen = await framesOf(readFileSync((await download.path())!));
+  const path = (await download.path())!;
+  const seen = await framesOf(readFileSync(path));
   await page.waitForFunction(() => document.getElementById('statusline')!.textContent!.startsWith('Saved '));
   const said = await page.textContent('#statusline');
   assert.equal(seen.packets, 17 * 4 + 60, `${said}; ${JSON.stringify(seen)}`);
   assert.ok(Math.abs(seen.seconds - (17 * 4 + 60) / 60) < 0.02, `${seen.seconds} s`);
+  const probed = probeVideo(path);
+  assert.deepEqual({ ...probed, seconds: probed.seconds.toFixed(2) }, { rate: '60/1', average: '60/1', frames: 128, seconds: '2.13' });
   assert.match(download.suggestedFilename(), /^driftwork-tiny\.(mp4|webm)$/);
   const after = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { state: { k: number; playing: boolean } } } } }).driftwork.scene.core.state);
   assert.equal(after.k, 2);

@@ -3,8 +3,8 @@ import { BIT_RATE, chooseContainer, FRAME_RATE, TIME_SLICE_MS } from './containe
 import type { Composer } from './compose.ts';
 
 export interface Take {
-  /** Ends the take; resolves to the file, or null when nothing was recorded. */
-  stop(): Promise<Blob | null>;
+  /** Ends a take of `seconds`; resolves to the file, or null when nothing was recorded. */
+  stop(seconds: number): Promise<Blob | null>;
 }
 
 export function mediaContainer(): string | null {

@@ -1,7 +1,7 @@
 // A real-time recording of the scene: WebCodecs where the browser encodes, else its media recorder.
 import { createComposer, type Overlay } from './compose.ts';
 import { CLOCK_MS, extensionOf, FRAME_RATE, type SavedVideo } from './containers.ts';
-import { openWriter, type CodecsFormat } from './codecs-writer.ts';
+import { openLiveWriter, type CodecsFormat } from './codecs-writer.ts';
 import { downloadFile } from './download.ts';
 import { startMediaTake, type Take } from './media-recorder.ts';
 
@@ -43,8 +43,9 @@ export function startRecording(doc: Document, recorders: Recorders, options: Rec
       if (stopping) return;
       stopping = true;
       clearInterval(timer);
-      void take.stop().then((file) => {
-        const seconds = elapsed();
+      // The take ends at the click: the file lasts that long, however long the encoder then takes to finish.
+      const seconds = elapsed();
+      void take.stop(seconds).then((file) => {
         composer.remove();
         options.clock(false, 0);
         if (file === null) {
@@ -63,9 +64,9 @@ export function startRecording(doc: Document, recorders: Recorders, options: Rec
   };
 }
 
-/** Composes on every animation frame and encodes at most 60 of them a second, stamped by the wall clock. */
+/** Composes on every animation frame and encodes at most 60 of them a second, in the order they were shown. */
 function startCodecsTake(composer: ReturnType<typeof createComposer>, format: CodecsFormat): Take {
-  const writer = openWriter(composer.canvas, format);
+  const writer = openLiveWriter(composer.canvas, format);
   const started = performance.now();
   let drawing = true;
   let busy: Promise<void> | null = null;
@@ -84,10 +85,10 @@ function startCodecsTake(composer: ReturnType<typeof createComposer>, format: Co
   };
   frame();
   return {
-    async stop() {
+    async stop(length) {
       drawing = false;
       await busy;
-      return (await writer).finish();
+      return (await writer).finish(length);
     },
   };
 }
