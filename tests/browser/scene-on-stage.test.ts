@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { engineHistory } from './engine-history-fixture.ts';
-import { frames, openDocument } from './panels-fixture.ts';
+import { frames, openDocument, openStage } from './panels-fixture.ts';
 import { useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -19,16 +19,19 @@ type Handle = { driftwork: { scene: {
   core: { state: { k: number } };
 } } };
 
-/** The current bead and the knots as the last frame drew them, against the stage's size. */
-const onStage = (page: Page) => page.evaluate(() => {
+/**
+ * The current bead and the knots as the last frame drew them, against the open stage: what the panels, the
+ * header and the footer leave of it.
+ */
+const onStage = async (page: Page) => page.evaluate(({ room }) => {
   const { scene } = (globalThis as unknown as Handle).driftwork;
-  const stage = document.getElementById('stage')!;
-  const [w, h] = [stage.clientWidth, stage.clientHeight];
-  const inside = (p: { x: number; y: number }) => p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
+  const stage = document.getElementById('stage')!.getBoundingClientRect();
+  const inside = (p: { x: number; y: number }) => p.x + stage.left >= room.left && p.x + stage.left <= room.right
+    && p.y + stage.top >= room.top && p.y + stage.top <= room.bottom;
   const { beads, knots } = scene.marksOf();
   const bead = beads[scene.core.state.k - 1];
   return { k: scene.core.state.k, bead, beadIn: bead !== undefined && inside(bead), knots: knots.length, knotsIn: knots.filter(inside).length };
-});
+}, { room: await openStage(page) });
 
 const scene = (page: Page, run: string) => page.evaluate(run);
 
@@ -69,8 +72,8 @@ async function expectLabelsClear(page: Page, what: string): Promise<void> {
 
 async function expectTogether(page: Page, what: string): Promise<void> {
   const seen = await onStage(page);
-  assert.ok(seen.beadIn, `${what}: the bead of commit ${seen.k} at ${JSON.stringify(seen.bead)} is on the stage`);
-  assert.ok(seen.knots > 0 && seen.knotsIn >= seen.knots / 2, `${what}: ${seen.knotsIn} of ${seen.knots} knots on the stage`);
+  assert.ok(seen.beadIn, `${what}: the bead of commit ${seen.k} at ${JSON.stringify(seen.bead)} is on the open stage`);
+  assert.ok(seen.knots > 0 && seen.knotsIn >= seen.knots / 2, `${what}: ${seen.knotsIn} of ${seen.knots} knots on the open stage`);
 }
 
 for (const [n, width] of [[2000, 1440], [5000, 900]]) {

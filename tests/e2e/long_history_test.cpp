@@ -1,7 +1,7 @@
 // Long histories in the real program: repositories of 2,000 and 5,000 commits generated here with git fast-import,
 // measured by the real engine through the bridge and opened; at the moments a reader meets (paused at the end,
 // after a jump, playing from a fifth of the way, paused after playing) the current bead and at least half of the
-// knots are on the stage together, and switching tabs raises no error.
+// knots are on the open stage together, and switching tabs raises no error.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,17 +53,26 @@ std::string import_stream(int commits) {
   return out.str();
 }
 
-// The current bead and the knots of the last frame drawn, against the stage, after a few frames.
+// The current bead and the knots of the last frame drawn, after a few frames, against the open stage: what the
+// panels, the header and the footer leave of it.
 constexpr const char* kOnStage = R"JS(
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   for (let i = 0; i < 12; i++) await frame();
   const { scene } = globalThis.driftwork;
-  const stage = document.getElementById('stage');
-  const inside = (p) => p.x >= 0 && p.x <= stage.clientWidth && p.y >= 0 && p.y <= stage.clientHeight;
+  const box = (el) => el.getBoundingClientRect();
+  const open = (id) => !document.getElementById(id).classList.contains('shut');
+  const room = {
+    left: open('left') ? box(document.getElementById('left')).right : 0,
+    right: open('right') ? box(document.getElementById('right')).left : innerWidth,
+    top: box(document.querySelector('header')).bottom, bottom: box(document.querySelector('footer')).top,
+  };
+  const stage = box(document.getElementById('stage'));
+  const inside = (p) => p.x + stage.left >= room.left && p.x + stage.left <= room.right
+    && p.y + stage.top >= room.top && p.y + stage.top <= room.bottom;
   const { beads, knots } = scene.marksOf();
   const bead = beads[scene.position() - 1];
   return { k: scene.position(), playing: scene.playing(), bead: !!bead && inside(bead), knots: knots.length,
-           knotsIn: knots.filter(inside).length };
+           knotsIn: knots.filter(inside).length, room, width: innerWidth };
 )JS";
 
 json expect_together(const std::string& what) {
