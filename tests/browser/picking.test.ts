@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { engineHistory } from './engine-history-fixture.ts';
-import { cardHidden, frames, openDocument, openStage, sceneState, trails, trailsGrown } from './panels-fixture.ts';
+import { cardHidden, frames, nearest, openDocument, openStage, sceneState, trails, trailsGrown } from './panels-fixture.ts';
 import { useServedSite } from './site-server.ts';
 
 const web = useServedSite();
@@ -20,18 +20,6 @@ const TRIES = 6;
 interface Candidate { unit: number; d: number; depth: number }
 interface Try { unit: number; x: number; y: number; candidates: Candidate[]; byDepth: number }
 
-function nearestSegment(px: number, py: number, s: number[]): { d: number; depth: number } {
-  let best = { d2: Infinity, depth: 0 };
-  for (let i = 0; i + 5 < s.length; i += 3) {
-    const [x0, y0, x1, y1] = [s[i], s[i + 1], s[i + 3], s[i + 4]];
-    const len2 = (x1 - x0) ** 2 + (y1 - y0) ** 2;
-    const t = len2 > 0 ? Math.min(1, Math.max(0, ((px - x0) * (x1 - x0) + (py - y0) * (y1 - y0)) / len2)) : 0;
-    const d2 = (px - x0 - t * (x1 - x0)) ** 2 + (py - y0 - t * (y1 - y0)) ** 2;
-    if (d2 < best.d2) best = { d2, depth: (s[i + 2] + s[i + 5]) / 2 };
-  }
-  return { d: Math.sqrt(best.d2), depth: best.depth };
-}
-
 const knots = (page: Page) => page.evaluate(() => (globalThis as unknown as {
   driftwork: { scene: { marksOf(): { knots: { i: number; x: number; y: number }[] } } } }).driftwork.scene.marksOf().knots);
 
@@ -45,7 +33,10 @@ async function crowdedKnots(page: Page): Promise<Try[]> {
   const tries: Try[] = [];
   for (const knot of await knots(page)) {
     if (knot.x < room.left + 30 || knot.x > room.right - 30 || knot.y < room.top + 30 || knot.y > room.bottom - 30) continue;
-    const candidates = all.map((t) => ({ unit: t.unit, ...nearestSegment(knot.x, knot.y, t.s) })).filter((c) => c.d <= REACH);
+    const candidates = all.map((t) => {
+      const { d2, depth } = nearest(knot.x, knot.y, t.s);
+      return { unit: t.unit, d: Math.sqrt(d2), depth };
+    }).filter((c) => c.d <= REACH);
     const own = candidates.find((c) => c.unit === knot.i);
     if (!own || candidates.length < 3) continue;
     const byDepth = candidates.reduce((a, b) => (b.depth < a.depth ? b : a)).unit;
