@@ -1,18 +1,22 @@
 // Makes the pictures for looking at the page by eye: the long history at four widths, engine-measured histories of
-// 2,000 and 5,000 commits at 900 and 1,440 px, the scene alone and the Process and Code tabs, each in both themes. Nothing is checked here; the browser tests check behaviour.
+// 2,000 and 5,000 commits at 900 and 1,440 px (playing, and paused with a trail held and the right panel open),
+// the scene alone and the Process and Code tabs, each in both themes. Nothing is checked here; the browser tests
+// check behaviour.
 //   node --import tsx tools/screenshots.ts [folder]     (default: build/screenshots)
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { chromium, type Browser } from 'playwright-core';
+import { chromium, type Browser, type Page } from 'playwright-core';
 import { smallDocument } from '../tests/browser/fixtures/scene/documents.ts';
 import { engineHistory } from '../tests/browser/engine-history-fixture.ts';
 import { longHistory } from '../tests/browser/long-history-fixture.ts';
-import { frames, openDocument, ready, sceneState, slide } from '../tests/browser/panels-fixture.ts';
+import { frames, openDocument, openStage, ready, sceneState, slide, transitionsDone } from '../tests/browser/panels-fixture.ts';
 import { readoutsCorpus } from '../tests/browser/readouts-fixture.ts';
 import { openScene, startHarness } from '../tests/browser/scene-harness.ts';
 import { buildTempSite, ROOT, serveSite } from '../tests/browser/site-server.ts';
 
-type Handle = { driftwork: { scene: { playing(): boolean; toggle(): boolean } } };
+type Handle = { driftwork: { scene: {
+  playing(): boolean; toggle(): boolean; setK(k: number): void; N: number; marksOf(): { knots: { x: number; y: number }[] };
+} } };
 const THEMES = [false, true] as const;
 const themeName = (dark: boolean) => (dark ? 'dark' : 'light');
 
@@ -58,11 +62,32 @@ async function engineHistoryShots(out: string): Promise<void> {
           await page.evaluate(`globalThis.driftwork.scene.setK(${Math.round(n * 0.6)})`);
           await frames(page, 10);
           await page.screenshot({ path: join(out, `on-stage-${n}-${width}-${themeName(dark)}.png`) });
+          await holdNearCentre(page);
+          await page.screenshot({ path: join(out, `held-${n}-${width}-${themeName(dark)}.png`) });
           await ctx.close();
         }
       }
     }
   });
+}
+
+/** Paused at the end with the right panel open, the pointer on the knot nearest the open stage's centre. */
+async function holdNearCentre(page: Page): Promise<void> {
+  await page.evaluate(() => { const { scene } = (globalThis as unknown as Handle).driftwork; if (scene.playing()) scene.toggle(); scene.setK(scene.N); });
+  if (await page.evaluate(() => document.getElementById('right')!.classList.contains('shut'))) await page.click('#right .handle');
+  await transitionsDone(page);
+  await frames(page, 10);
+  const room = await openStage(page);
+  const [cx, cy] = [(room.left + room.right) / 2, (room.top + room.bottom) / 2];
+  const knot = await page.evaluate(([x, y]) => {
+    const { knots } = (globalThis as unknown as Handle).driftwork.scene.marksOf();
+    const stage = document.getElementById('stage')!.getBoundingClientRect();
+    const d = (k: { x: number; y: number }) => Math.hypot(k.x + stage.left - x, k.y + stage.top - y);
+    const k = knots.reduce((a, b) => (d(b) < d(a) ? b : a));
+    return { x: k.x + stage.left, y: k.y + stage.top };
+  }, [cx, cy]);
+  await page.mouse.move(knot.x, knot.y);
+  await frames(page, 5);
 }
 
 async function sceneShots(out: string): Promise<void> {

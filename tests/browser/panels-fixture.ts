@@ -198,7 +198,7 @@ export const orbitIndex = (page: Page, id: string) => page.evaluate((want) =>
     .driftwork.scene.core.units.findIndex((u) => u.id === want), id);
 
 /** Nearest segment of a trail to a point: squared distance and the segment's mean depth. */
-function nearest(px: number, py: number, s: number[]): { d2: number; depth: number } {
+export function nearest(px: number, py: number, s: number[]): { d2: number; depth: number } {
   let best = { d2: Infinity, depth: 0 };
   for (let i = 0; i + 5 < s.length; i += 3) {
     const [x0, y0, x1, y1] = [s[i], s[i + 1], s[i + 3], s[i + 4]];

@@ -1,7 +1,7 @@
-// A long history in the real program: a 5,000-commit repository generated here with git fast-import, measured
-// by the real engine through the bridge and opened; at the moments a reader meets (paused at the end, after a
-// jump, playing from a fifth of the way, paused after playing) the current bead and at least half of the knots
-// are on the stage together, and switching tabs raises no error.
+// Long histories in the real program: repositories of 2,000 and 5,000 commits generated here with git fast-import,
+// measured by the real engine through the bridge and opened; at the moments a reader meets (paused at the end,
+// after a jump, playing from a fifth of the way, paused after playing) the current bead and at least half of the
+// knots are on the open stage together, and switching tabs raises no error.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,11 +16,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kCommits = 5000;
 constexpr int kFiles = 100;
 
 // Bursts minutes apart, pauses of hours and days; one to three files a commit, the first commit writes all.
-std::string import_stream() {
+std::string import_stream(int commits) {
   std::uint64_t seed = 88172645463325252ull;
   const auto next = [&seed](int below) {
     seed ^= seed << 13;
@@ -32,7 +31,7 @@ std::string import_stream() {
   std::vector<int> versions(kFiles, 0);
   std::ostringstream out;
   long long t = 1614589200;  // 2021-03-01 09:00 UTC
-  for (int n = 0; n < kCommits; ++n) {
+  for (int n = 0; n < commits; ++n) {
     const int pause = next(100);
     t += pause < 70 ? 60 + next(1800) : pause < 95 ? 3600 * (1 + next(20)) : 86400 * (1 + next(6));
     out << "commit refs/heads/main\nmark :" << n + 1 << "\nauthor Ada <ada@example.org> " << t << " +0000\ncommitter Ada <ada@example.org> "
@@ -54,38 +53,52 @@ std::string import_stream() {
   return out.str();
 }
 
-// The current bead and the knots of the last frame drawn, against the stage, after a few frames.
+// The current bead and the knots of the last frame drawn, after a few frames, against the open stage: what the
+// panels, the header and the footer leave of it.
 constexpr const char* kOnStage = R"JS(
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   for (let i = 0; i < 12; i++) await frame();
   const { scene } = globalThis.driftwork;
-  const stage = document.getElementById('stage');
-  const inside = (p) => p.x >= 0 && p.x <= stage.clientWidth && p.y >= 0 && p.y <= stage.clientHeight;
+  const box = (el) => el.getBoundingClientRect();
+  const open = (id) => !document.getElementById(id).classList.contains('shut');
+  const room = {
+    left: open('left') ? box(document.getElementById('left')).right : 0,
+    right: open('right') ? box(document.getElementById('right')).left : innerWidth,
+    top: box(document.querySelector('header')).bottom, bottom: box(document.querySelector('footer')).top,
+  };
+  const stage = box(document.getElementById('stage'));
+  const inside = (p) => p.x + stage.left >= room.left && p.x + stage.left <= room.right
+    && p.y + stage.top >= room.top && p.y + stage.top <= room.bottom;
   const { beads, knots } = scene.marksOf();
   const bead = beads[scene.position() - 1];
-  return { k: scene.position(), bead: !!bead && inside(bead), knots: knots.length, knotsIn: knots.filter(inside).length };
+  return { k: scene.position(), playing: scene.playing(), bead: !!bead && inside(bead), knots: knots.length,
+           knotsIn: knots.filter(inside).length, room, width: innerWidth };
 )JS";
 
-void expect_together(const std::string& what) {
+json expect_together(const std::string& what) {
   const json seen = page(kOnStage);
   EXPECT_EQ(seen["bead"], true) << what << ": " << seen;
   EXPECT_GT(seen["knots"].get<int>(), 0) << what << ": " << seen;
   EXPECT_GE(2 * seen["knotsIn"].get<int>(), seen["knots"].get<int>()) << what << ": " << seen;
+  return seen;
 }
 
-TEST(LongHistory, ThePresentAndTheOrbitsShareTheStageAtFiveThousandCommits) {
+class LongHistory : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongHistory, ThePresentAndTheOrbitsShareTheStage) {
+  const int commits = GetParam();
   use_real_engine();
-  const fs::path repo = harness().home / "repos" / "long";
+  const fs::path repo = harness().home / "repos" / ("long-" + std::to_string(commits));
   fs::create_directories(repo);
   git(repo, "init -q -b main");
-  const fs::path stream = harness().tmp / "long-history.fi";
-  std::ofstream(stream) << import_stream();
+  const fs::path stream = harness().tmp / ("long-history-" + std::to_string(commits) + ".fi");
+  std::ofstream(stream) << import_stream(commits);
   git(repo, "fast-import --quiet < '" + stream.string() + "'");
   git(repo, "checkout -q main");
 
   load("driftwork://app/");
   const json stored = measure_into_tab(repo, "measured", "return JSON.parse(text).commits.length;");
-  ASSERT_EQ(stored, kCommits) << stored;
+  ASSERT_EQ(stored, commits) << stored;
 
   load("driftwork://app/open/");
   page(R"JS(
@@ -97,16 +110,19 @@ TEST(LongHistory, ThePresentAndTheOrbitsShareTheStageAtFiveThousandCommits) {
     scene.setK(scene.N);
   )JS");
   expect_together("paused at the end");
-  page("globalThis.driftwork.scene.setK(2750);");
+  page("globalThis.driftwork.scene.setK(" + std::to_string(commits * 55 / 100) + ");");
   expect_together("after a jump");
-  page(R"JS(
-    const { scene } = globalThis.driftwork;
-    scene.setK(1000);
+  page("const { scene } = globalThis.driftwork; scene.setK(" + std::to_string(commits / 5) + ");" R"JS(
     scene.setSpeed(6);
     if (!scene.playing()) scene.toggle();
-    await new Promise((r) => setTimeout(r, 600));
   )JS");
-  expect_together("playing from a fifth of the way");
+  for (int look = 0, k = commits / 5; look < 3; ++look) {
+    page("await new Promise((r) => setTimeout(r, 300));");
+    const json seen = expect_together("playing from a fifth of the way, look " + std::to_string(look));
+    EXPECT_EQ(seen["playing"], true) << seen;
+    EXPECT_GT(seen["k"].get<int>(), k) << "the cursor moves on while playing: " << seen;
+    k = seen["k"].get<int>();
+  }
   page(R"JS(
     const { scene } = globalThis.driftwork;
     if (scene.playing()) scene.toggle();
@@ -122,6 +138,9 @@ TEST(LongHistory, ThePresentAndTheOrbitsShareTheStageAtFiveThousandCommits) {
   )JS");
   EXPECT_EQ(errors, json::array()) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Commits, LongHistory, ::testing::Values(2000, 5000),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace dw::e2e

@@ -2,6 +2,7 @@
 import type { Renderer } from '../render/renderer.ts';
 import type { TextLayer } from '../render/text-layer.ts';
 import { heightAt, type AxisFit } from './axis-fit.ts';
+import { BEAD_RING, beadScale } from './beads.ts';
 import { labelSize, project, type Projected } from './camera.ts';
 import type { SceneCore } from './core.ts';
 import {
@@ -59,9 +60,17 @@ function drawHourRing(core: SceneCore, gpu: Renderer, text: TextLayer, fit: Axis
 
 const axisX = (core: SceneCore): number => core.view.width / 2 + core.view.tx;
 
-/** How far right of the axis a label clears the bead column, in pixels; 0 while the helix is short. */
+/** Clear space between the bead column and a label beside it, in pixels. */
+const LABEL_GAP = 4;
+
+/**
+ * How far right of the axis a label clears the bead column: the helix, the widest bead drawn so far and its ring,
+ * in pixels; 0 while the helix is short.
+ */
 function columnSide(core: SceneCore, fit: AxisFit): number {
-  return fit.compressed ? HELIX_RADIUS * core.view.scale + 8 : 0;
+  if (!fit.compressed || core.state.k === 0) return 0;
+  const widest = core.widestRx[core.state.k - 1] * beadScale(core);
+  return HELIX_RADIUS * core.view.scale + widest + BEAD_RING + LABEL_GAP;
 }
 
 function drawHelix(core: SceneCore, gpu: Renderer, fit: AxisFit): void {

@@ -9,6 +9,9 @@ import { pushMark } from './marks.ts';
 const OLDER_SIZE = 0.5;
 const OLDER_ALPHA = 0.45;
 
+/** How far out of its bead the ring of the newest or pointed-at commit runs, in pixels: the widest a bead draws. */
+export const BEAD_RING = 5;
+
 /** Beads shrink as the view zooms out but never grow past their size at distance 1. */
 export const beadScale = (core: SceneCore): number => core.view.scale / Math.max(1, core.view.dist);
 
@@ -42,7 +45,7 @@ export function drawBeads(core: SceneCore, gpu: Renderer): void {
     const i = pushMark(beads);
     beads.data[i] = p.x; beads.data[i + 1] = p.y; beads.data[i + 2] = rx; beads.data[i + 3] = ry;
     if (n === state.k - 1 || n === hovered) {
-      const r = Math.max(rx, ry) + 5;
+      const r = Math.max(rx, ry) + BEAD_RING;
       gpu.ellipse(p.x, p.y, r, r, rgb, 0.35, 1);
     }
   }

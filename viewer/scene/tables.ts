@@ -18,6 +18,8 @@ export interface DocumentTables {
   beadRgb: Rgb[];
   beadRx: Float64Array;
   beadRy: Float64Array;
+  /** Per commit: the widest bead radius at s = 1 from the first commit up to it. */
+  widestRx: Float64Array;
   /** Rewritten share of every commit at cursor rewrittenK. */
   rewritten: Float32Array;
   rewrittenK: number;
@@ -35,6 +37,7 @@ export interface AreaTables {
 }
 
 export function documentTables(doc: SceneDocument, kinds: KindColours): DocumentTables {
+  const beadRx = Float64Array.from(doc.commits, (c) => 1.1 + 0.75 * Math.log2(1 + c.files));
   return {
     doc,
     units: doc.units,
@@ -43,13 +46,21 @@ export function documentTables(doc: SceneDocument, kinds: KindColours): Document
     correction: doc.correction,
     N: doc.commits.length,
     beadRgb: doc.commits.map((c) => beadColor(kinds, c)),
-    beadRx: Float64Array.from(doc.commits, (c) => 1.1 + 0.75 * Math.log2(1 + c.files)),
+    beadRx,
     beadRy: Float64Array.from(doc.commits, (c) => 0.9 + Math.log2(1 + c.add + c.del) / 2.6),
+    widestRx: runningMax(beadRx),
     rewritten: new Float32Array(doc.commits.length),
     rewrittenK: -1,
     firstTouch: firstTouchOf(doc.commits, doc.units.length),
     aliveTracker: new AliveTracker(doc.commits, doc.units.length),
   };
+}
+
+/** Entry n is the largest of the values up to n. */
+function runningMax(values: Float64Array): Float64Array {
+  const out = new Float64Array(values.length);
+  for (let n = 0, top = -Infinity; n < values.length; n++) out[n] = top = Math.max(top, values[n]);
+  return out;
 }
 
 /** Swaps in the tables of another document over the same areas. */
