@@ -18,6 +18,14 @@ struct Hunk {
   int old_start, old_count, new_start, new_count;
 };
 
+// A diff from a file's previous version in the window to the version a change starts from, where the
+// line origins need one: a merge wrote that version, or the window went back to another branch.
+struct OriginBridge {
+  std::vector<Hunk> spots;
+  int new_lines = 0;
+  bool binary = false;
+};
+
 // The functions of a shown version, kept compact until its snapshot is written: the entries of the
 // snapshot's `fns` array as JSON, and what the complexity snapshot needs of them.
 struct FunctionsSeen {
@@ -52,7 +60,28 @@ struct FileChange {
   // figures read: a long history holds millions of functions until the snapshots are written.
   std::optional<FunctionsSeen> functions;
   std::optional<ParsedFile> parsed;
+  std::optional<OriginBridge> origin_bridge;  // see needs_origin_bridge
 };
+
+// The line-origin pass keeps the lines of a file's last version and of this many before it.
+inline constexpr size_t kRecentVersions = 3;
+
+// Whether changes[i] (one file's changes in window order) starts from a version none of those kept is:
+// its line origins then come from a diff of the file's previous version against that one. Which changes
+// need one follows from the window's order alone, so the diffs are made with the versions' other reads.
+inline bool needs_origin_bridge(const std::vector<FileChange*>& changes, size_t i) {
+  const FileChange& f = *changes[i];
+  if (!f.has_old || i == 0 || !changes[i - 1]->has_new) return false;
+  auto starts_from = [&](const FileChange* c) { return git_oid_equal(&c->new_oid, &f.old_oid); };
+  if (starts_from(changes[i - 1])) return false;
+  size_t kept = 0;
+  for (size_t j = i - 1; j-- > 0 && kept < kRecentVersions;) {
+    if (!changes[j]->has_new) continue;
+    ++kept;
+    if (starts_from(changes[j])) return false;
+  }
+  return true;
+}
 
 // The path whose name tells the file's kind: an extension-less script is judged with its language's
 // extension.

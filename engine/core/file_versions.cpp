@@ -28,23 +28,37 @@ class VersionReader {
   VersionReader(git_repository* repo, FunctionReader& reader, const LanguageRules* rules)
       : repo_(repo), reader_(reader), rules_(rules) {}
 
-  // False once a version is binary: the file is no unit, so the rest need no reading.
-  bool read(FileChange& f, bool last) {
+  // Reads changes[i]. False once a version is binary: the file is no unit, so the rest need no reading.
+  bool read(const std::vector<FileChange*>& changes, size_t i, bool first_of_run) {
+    FileChange& f = *changes[i];
+    // A run that does not begin the file goes on from the version the change before it left.
+    if (first_of_run && needs_origin_bridge(changes, i)) last_ = lookup_blob(repo_, changes[i - 1]->new_oid);
     BlobPtr old_blob;
-    if (f.has_old && last_ && git_oid_equal(&last_oid_, &f.old_oid)) old_blob = std::move(last_);
+    bool continuous = f.has_old && last_ && git_oid_equal(git_blob_id(last_.get()), &f.old_oid);
+    if (continuous) old_blob = std::move(last_);
     else if (f.has_old) old_blob = lookup_blob(repo_, f.old_oid);
-    last_.reset();
     BlobPtr new_blob;
     if (f.has_new) new_blob = lookup_blob(repo_, f.new_oid);
     diff_blob_pair(old_blob.get(), new_blob.get(), f);
     if (f.binary) return false;
-    if (rules_) parse(f, new_blob.get(), last);
+    if (!continuous && needs_origin_bridge(changes, i)) f.origin_bridge = origin_bridge(last_.get(), old_blob.get());
+    if (rules_) parse(f, new_blob.get(), i + 1 == changes.size());  // comment lines: the last only
     last_ = std::move(new_blob);
-    if (f.has_new) last_oid_ = f.new_oid;
     return true;
   }
 
  private:
+  static OriginBridge origin_bridge(const git_blob* from, const git_blob* to) {
+    OriginBridge b;
+    std::string_view a = blob_text(from), z = blob_text(to);
+    b.binary = is_binary_content(a) || is_binary_content(z);
+    if (b.binary) return b;
+    b.new_lines = count_lines(z);
+    line_diff({a.data(), a.size()}, {z.data(), z.size()},
+              {[&](const Hunk& spot) { b.spots.push_back(spot); }, [](bool, std::string_view) {}});
+    return b;
+  }
+
   // The same versions, in the same order and from the same trees, as the code snapshots show them.
   void parse(FileChange& f, const git_blob* blob, bool last) {
     if (!f.has_new || f.new_lines == 0 || too_large_to_show(f)) {
@@ -79,7 +93,6 @@ class VersionReader {
   FunctionReader& reader_;
   const LanguageRules* rules_;
   BlobPtr last_;  // the newest version read, the next change's old one unless a merge came between
-  git_oid last_oid_{};
   std::unique_ptr<Parsed> shown_;
   FunctionCache cache_;  // what the last walk found
 };
@@ -105,7 +118,7 @@ void read_versions(git_repository* repo, FunctionReader& reader, const std::vect
   VersionReader versions(repo, reader, rules_for_path(kind_path(*changes[begin])));
   bool reading = true;
   for (size_t i = begin; i < end; ++i) {
-    reading = reading && versions.read(*changes[i], i + 1 == changes.size());  // comment lines: the last only
+    reading = reading && versions.read(changes, i, i == begin);
     after_each();
   }
 }

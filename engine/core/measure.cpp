@@ -60,7 +60,7 @@ void measure(const MeasureOptions& options) {
   std::optional<SnapshotFiles> files;
   if (options.code_dir) files.emplace(*options.code_dir, table);
   std::vector<Area> areas = assign_areas(table);
-  LineTally tally = follow_lines(options.repo_path, table, 3, kStages);
+  LineTally tally = follow_lines(table, 3, kStages);
   std::vector<CommitFigures> figures = figure_commits(history.window, table);
   std::vector<UnitCode> code;
   MeasuredWindow window{options.repo_name, history.window, table, areas, figures, code, tally};
