@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "functions.h"
+#include "snapshot_spill.h"
 
 namespace dw {
 
@@ -36,6 +37,7 @@ struct FunctionsSeen {
 
 struct FileChange {
   std::string path;
+  int commit = 0;  // in the window
   bool has_old = false, has_new = false;  // a text or binary file on that side (links and submodules are not)
   git_oid old_oid{}, new_oid{};
   bool binary = false;
@@ -51,16 +53,16 @@ struct FileChange {
   size_t old_size = 0, new_size = 0;
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
-  // The deleted and added lines themselves, in order, without terminators, each followed by "\n": the
-  // code snapshots' edits and removed blocks, without reading either version again. Kept only where the
-  // new version's snapshot shows lines.
-  std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
   // the whole parse (with comment_only) only for the file's last change of the window, which the quality
   // figures read: a long history holds millions of functions until the snapshots are written.
   std::optional<FunctionsSeen> functions;
   std::optional<ParsedFile> parsed;
   std::optional<OriginBridge> origin_bridge;  // see needs_origin_bridge
+  // The code snapshot's text, when there are snapshots to write: its pieces' sizes before and after the
+  // origin runs, in the spilled text of its run of versions, which the run's first change locates.
+  uint32_t snapshot_head = 0, snapshot_tail = 0;
+  std::optional<SpillPlace> spilled;
 };
 
 // The line-origin pass keeps the lines of a file's last version and of this many before it.
