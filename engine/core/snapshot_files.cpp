@@ -39,9 +39,9 @@ SnapshotFiles::~SnapshotFiles() {
 
 std::string SnapshotFiles::path(size_t unit) const { return dir_ + "/" + std::to_string(unit) + ".json.gz"; }
 
-std::string gzip_member(std::string_view text, int level) {
+std::string gzip_member(std::string_view text) {
   z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw Failure("The code snapshots could not be compressed: zlib would not start.");
   std::string out(deflateBound(&z, text.size()), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));

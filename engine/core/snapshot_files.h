@@ -16,8 +16,8 @@
 
 namespace dw {
 
-// A text as one gzip member (zlib's default level unless told).
-std::string gzip_member(std::string_view text, int level = -1);
+// A text as one gzip member (zlib's default level).
+std::string gzip_member(std::string_view text);
 
 class SnapshotFiles {
  public:

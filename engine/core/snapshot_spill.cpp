@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "failure.h"
-#include "snapshot_files.h"
 
 namespace dw {
 
@@ -24,25 +22,6 @@ int unnamed_file(const std::string& dir) {
   return fd;
 }
 
-std::string gunzip(std::string_view packed) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) throw Failure("The code snapshots could not be read back: zlib would not start.");
-  std::string out;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  z.avail_in = static_cast<uInt>(packed.size());
-  int status = Z_OK;
-  char buffer[1 << 16];
-  while (status == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = sizeof buffer;
-    status = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - z.avail_out);
-  }
-  inflateEnd(&z);
-  if (status != Z_STREAM_END) throw Failure("The code snapshots could not be read back: their temporary file is damaged.");
-  return out;
-}
-
 }  // namespace
 
 SnapshotSpill::SnapshotSpill(const std::string& dir) : dir_(dir), fd_(unnamed_file(dir)) {
@@ -53,10 +32,9 @@ SnapshotSpill::SnapshotSpill(const std::string& dir) : dir_(dir), fd_(unnamed_fi
 SnapshotSpill::~SnapshotSpill() { ::close(fd_); }
 
 SpillPlace SnapshotSpill::put(std::string_view text) {
-  std::string packed = gzip_member(text, Z_BEST_SPEED);
-  SpillPlace place{end_.fetch_add(packed.size()), static_cast<uint32_t>(packed.size())};
-  for (size_t done = 0; done < packed.size();) {
-    ssize_t n = ::pwrite(fd_, packed.data() + done, packed.size() - done, static_cast<off_t>(place.offset + done));
+  SpillPlace place{end_.fetch_add(text.size()), static_cast<uint32_t>(text.size())};
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(place.offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       throw Failure("The code snapshots could not be written to " + dir_ + ": " + std::strerror(n < 0 ? errno : ENOSPC) + ".");
@@ -66,14 +44,14 @@ SpillPlace SnapshotSpill::put(std::string_view text) {
 }
 
 std::string SnapshotSpill::get(const SpillPlace& place) const {
-  std::string packed(place.size, '\0');
-  for (size_t done = 0; done < packed.size();) {
-    ssize_t n = ::pread(fd_, packed.data() + done, packed.size() - done, static_cast<off_t>(place.offset + done));
+  std::string text(place.size, '\0');
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::pread(fd_, text.data() + done, text.size() - done, static_cast<off_t>(place.offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw Failure("The code snapshots could not be read back from " + dir_ + ".");
     done += static_cast<size_t>(n);
   }
-  return gunzip(packed);
+  return text;
 }
 
 }  // namespace dw

@@ -1,7 +1,8 @@
 // The code snapshots' text as the diffs stage writes it, waiting on disk for the line origins: one
 // unnamed file in the code folder (removed by the system when the core ends, however it ends), each run
-// of a file's versions one fast-compressed piece of it. The core then holds no snapshot text from one
-// stage to the next.
+// of a file's versions one piece of it. The core then holds no snapshot text from one stage to the
+// next. The pieces are not compressed: even zlib's fastest level costs more processor time than the
+// rest of their way to the unit's file.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,7 @@ class SnapshotSpill {
   SnapshotSpill(const SnapshotSpill&) = delete;
   SnapshotSpill& operator=(const SnapshotSpill&) = delete;
 
-  // Compresses and stores a text, from any thread; throws a Failure when the disk refuses it.
+  // Stores a text, from any thread; throws a Failure when the disk refuses it.
   SpillPlace put(std::string_view text);
   // The text stored there.
   std::string get(const SpillPlace& place) const;
