@@ -71,7 +71,7 @@ class VersionReader {
     DiffText text;
     diff_blob_pair(old_blob.get(), new_blob.get(), f, snapshots_ ? &text : nullptr);
     if (f.binary) return false;
-    if (!continuous && needs_origin_bridge(changes, i))
+    if (!continuous && last_ && needs_origin_bridge(changes, i))
       f.origin_bridge = origin_bridge(blob_text(last_.get()), blob_text(old_blob.get()));
     // The snapshot edits the previous one's version where it has lines; across a branch switch by a
     // diff of that version and this one, since the change's own diff starts elsewhere.
