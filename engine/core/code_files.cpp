@@ -7,7 +7,7 @@
 #include "file_versions.h"
 #include "git_handles.h"
 #include "json_text.h"
-#include "line_diff.h"
+#include "snapshot_text.h"
 #include "parallel.h"
 #include "progress.h"
 #include "text.h"
@@ -49,43 +49,32 @@ int count_of(std::string_view text, std::string_view what) {
   return n;
 }
 
-// The lines of a diff's added_text or deleted_text, in order.
-std::vector<std::string_view> diff_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (size_t start = 0, end; start < text.size(); start = end + 1) {
-    end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
-// Writes lines[next, next + count) as an array of strings and moves next past them.
-void strings(JsonText& j, const std::vector<std::string_view>& lines, size_t& next, size_t count) {
-  j.raw("[");
-  for (size_t i = 0; i < count && next < lines.size(); ++i) {
-    if (i) j.raw(",");
-    j.str(lines[next++]);
-  }
-  j.raw("]");
-}
-
 class UnitWriter {
  public:
-  UnitWriter(git_repository* repo, const UnitTable& table, const Unit& unit)
-      : repo_(repo), table_(table), unit_(unit) {}
+  UnitWriter(git_repository* repo, const UnitTable& table, const Unit& unit, const SnapshotSpill* spill)
+      : repo_(repo), table_(table), unit_(unit), spill_(spill) {}
 
-  // Snapshots of changes [begin, end), each written as compact JSON and joined by commas. A run that
-  // does not begin the unit goes on from the version the change before it left, as one pass would.
+  // Snapshots of changes [begin, end), joined by commas, from the text the diffs stage left for the run
+  // and the line origins.
   std::string run(size_t begin, size_t end, std::vector<std::optional<Triple>>& triples,
                   std::optional<FinalFile>& final) {
-    if (begin > 0) note_version(*change(begin - 1).file);
-    JsonText text;
+    std::string spilled, text;
+    if (spill_) spilled = spill_->get(*change(begin).file->spilled);
+    std::string_view pieces = spilled;
     for (size_t i = begin; i < end; ++i) {
-      if (i > begin) text.raw(",");
-      triples[i] = snapshot(unit_.changes[i].commit, change(i), text);
+      const UnitChange& ch = change(i);
+      const FileChange& f = *ch.file;
+      if (spill_) {
+        if (i > begin) text += ',';
+        join_snapshot(f, pieces.substr(0, f.snapshot_head), pieces.substr(f.snapshot_head, f.snapshot_tail),
+                      ch.origin, text);
+        pieces.remove_prefix(f.snapshot_head + f.snapshot_tail);
+      }
+      if (shows_lines(f) && f.functions) triples[i] = seen_triple(*f.functions);
     }
-    if (end == unit_.changes.size() && shown_ && is_code(unit_.category)) final = final_file();
-    return std::move(text.out);
+    const FileChange& last = *change(end - 1).file;
+    if (end == unit_.changes.size() && shows_lines(last) && is_code(unit_.category)) final = final_file(last);
+    return text;
   }
 
  private:
@@ -93,107 +82,11 @@ class UnitWriter {
     return table_.commit_changes[unit_.changes[i].commit][unit_.changes[i].index];
   }
 
-  static bool has_lines(const FileChange& f) { return f.has_new && f.new_lines > 0 && !too_large_to_show(f); }
-
-  // The version a change leaves, which the next snapshot edits when it changes that very version.
-  void note_version(const FileChange& f) {
-    shown_ = has_lines(f);
-    if (shown_) shown_oid_ = f.new_oid;
-    last_ = &f;
-  }
-
-  std::optional<Triple> snapshot(int k, const UnitChange& ch, JsonText& j) {
-    const FileChange& f = *ch.file;
-    bool continuous = shown_ && f.has_old && git_oid_equal(&shown_oid_, &f.old_oid);
-    bool bridged = shown_ && !continuous;
-    git_oid previous_oid = shown_oid_;
-    note_version(f);
-    j.raw("{\"k\":").num(k);
-    if (!f.has_new || f.new_lines == 0) {
-      j.raw(",\"gone\":true}");
-      return std::nullopt;
-    }
-    if (too_large_to_show(f)) {
-      j.raw(",\"skipped\":true}");
-      return std::nullopt;
-    }
-    std::vector<std::string_view> added_lines = diff_lines(f.added_text), deleted_lines = diff_lines(f.deleted_text);
-    if (continuous) {
-      edit(j, f.spots, added_lines);
-    } else if (bridged) {
-      // The window left the branch of the previous snapshot (a merged side branch, or back from one):
-      // the edit goes from that snapshot's version to this one.
-      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
-      edit(j, spots_between(previous_oid, text), split_lines(text), true);
-    } else {
-      std::string text(blob_text(lookup_blob(repo_, f.new_oid).get()));
-      std::vector<std::string_view> lines = split_lines(text);
-      size_t next = 0;
-      j.raw(",\"lines\":");
-      strings(j, lines, next, lines.size());
-    }
-    j.raw(",\"origin\":[");
-    for (size_t i = 0; i < ch.origin.size(); ++i)
-      j.raw(i ? ",[" : "[").num(ch.origin[i].first).raw(",").num(ch.origin[i].second).raw("]");
-    j.raw("],\"added\":[");
-    bool first = true;
-    for (const Hunk& s : f.spots)
-      for (int i = 0; i < s.new_count; ++i, first = false) j.raw(first ? "" : ",").num(s.new_start + i + 1);
-    // Removed lines are shown when the version before was not too large to show.
-    bool show_removed = continuous || (f.has_old && f.old_size <= kMaxShownBytes);
-    j.raw("],\"removed\":[");
-    size_t next_deleted = 0;
-    first = true;
-    for (const Hunk& s : f.spots) {
-      if (s.old_count == 0 || !show_removed) {
-        next_deleted += static_cast<size_t>(s.old_count);
-        continue;
-      }
-      j.raw(first ? "{\"after\":" : ",{\"after\":").num(s.new_start).raw(",\"lines\":");
-      strings(j, deleted_lines, next_deleted, s.old_count);
-      j.raw("}");
-      first = false;
-    }
-    j.raw("],\"fns\":[");
-    std::optional<Triple> triple;
-    if (f.functions) {
-      j.raw(f.functions->fns_json);
-      triple = seen_triple(*f.functions);
-    }
-    j.raw("]}");
-    return triple;
-  }
-
-  // An edit's entries: each spot's old positions and the new lines that replace them, taken in order from
-  // `lines` (the spots' added lines), or at the spots' own new positions when `at_positions`.
-  static void edit(JsonText& j, const std::vector<Hunk>& spots, const std::vector<std::string_view>& lines,
-                   bool at_positions = false) {
-    j.raw(",\"edit\":[");
-    size_t next = 0;
-    for (size_t i = 0; i < spots.size(); ++i) {
-      const Hunk& s = spots[i];
-      j.raw(i ? ",[" : "[").num(s.old_start).raw(",").num(s.old_start + s.old_count).raw(",");
-      if (at_positions) next = static_cast<size_t>(s.new_start);
-      strings(j, lines, next, s.new_count);
-      j.raw("]");
-    }
-    j.raw("]");
-  }
-
-  std::vector<Hunk> spots_between(const git_oid& from, std::string_view to) const {
-    BlobPtr old_blob = lookup_blob(repo_, from);
-    std::string_view old_text = blob_text(old_blob.get());
-    std::vector<Hunk> spots;
-    line_diff({old_text.data(), old_text.size()}, {to.data(), to.size()},
-              {[&](const Hunk& spot) { spots.push_back(spot); }, [](bool, std::string_view) {}});
-    return spots;
-  }
-
   // What the quality figures need from the unit's last version.
-  FinalFile final_file() const {
-    std::string text(blob_text(lookup_blob(repo_, shown_oid_).get()));
+  FinalFile final_file(const FileChange& last) const {
+    std::string text(blob_text(lookup_blob(repo_, last.new_oid).get()));
     std::vector<std::string_view> lines = split_lines(text);
-    const ParsedFile* parsed_ = last_->parsed ? &*last_->parsed : nullptr;
+    const ParsedFile* parsed_ = last.parsed ? &*last.parsed : nullptr;
     FinalFile ff;
     ff.language = unit_.language;
     ff.lines = static_cast<int>(lines.size());
@@ -218,15 +111,13 @@ class UnitWriter {
   git_repository* repo_;
   const UnitTable& table_;
   const Unit& unit_;
-  bool shown_ = false;     // the last version noted has lines in its snapshot
-  git_oid shown_oid_{};    // and this id
-  const FileChange* last_ = nullptr;
+  const SnapshotSpill* spill_;
 };
 
 }  // namespace
 
 std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable& table,
-                                   const SnapshotFiles* files, int stage, int stages) {
+                                   const SnapshotFiles* files, const SnapshotSpill* spill, int stage, int stages) {
   std::vector<UnitCode> out(table.units.size());
   unsigned workers = worker_count();
   std::vector<RepoPtr> repos;
@@ -251,7 +142,7 @@ std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable
   std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.end - a.begin > b.end - b.begin; });
   parallel_for(runs.size(), workers, [&](size_t r, unsigned w) {
     const Run& run = runs[r];
-    UnitWriter writer(repos[w].get(), table, table.units[run.unit]);
+    UnitWriter writer(repos[w].get(), table, table.units[run.unit], files ? spill : nullptr);
     std::string piece = writer.run(run.begin, run.end, out[run.unit].triples, out[run.unit].final_file);
     // A unit written in several runs is compressed run by run, each on the worker that wrote it.
     bool in_runs = pieces[run.unit].size() > 1;

@@ -8,6 +8,7 @@
 #include "file_versions.h"
 #include "functions.h"
 #include "snapshot_files.h"
+#include "snapshot_spill.h"
 #include "units.h"
 
 namespace dw {
@@ -35,9 +36,10 @@ struct UnitCode {
   std::optional<FinalFile> final_file;         // code units that exist at the end
 };
 
-// Writes each unit's snapshot into files when there are files to write.
+// Writes each unit's snapshot into files when there are files to write, from the text the diffs stage
+// left in the spill.
 std::vector<UnitCode> measure_code(const std::string& repo_path, const UnitTable& table,
-                                   const SnapshotFiles* files, int stage, int stages);
+                                   const SnapshotFiles* files, const SnapshotSpill* spill, int stage, int stages);
 
 Triple triple_of(const std::vector<Function>& functions);
 Triple seen_triple(const FunctionsSeen& seen);

@@ -62,7 +62,7 @@ Content content_of(const git_blob* blob) {
 
 }  // namespace
 
-void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change) {
+void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change, DiffText* text) {
   if ((old_blob && is_binary_content(blob_text(old_blob))) || (new_blob && is_binary_content(blob_text(new_blob)))) {
     change.binary = true;
     return;
@@ -76,14 +76,14 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
     change.new_size = git_blob_rawsize(new_blob);
   }
   Content old_text = content_of(old_blob), new_text = content_of(new_blob);
-  bool keep_text = new_blob && change.new_lines > 0 && !too_large_to_show(change);  // its snapshot shows the lines
+  bool keep_text = text && new_blob && change.new_lines > 0 && !too_large_to_show(change);  // its snapshot shows the lines
   std::vector<uint64_t> deleted_spaceless, added_spaceless;
   line_diff(old_text, new_text,
             {[&](const Hunk& spot) { change.spots.push_back(spot); },
              [&](bool added, std::string_view line) {
                (added ? change.added_keys : change.deleted_keys).push_back(line_key(line));
                (added ? added_spaceless : deleted_spaceless).push_back(spaceless_key(line));
-               if (keep_text) ((added ? change.added_text : change.deleted_text) += without_terminator(line)) += '\n';
+               if (keep_text) ((added ? text->added : text->deleted) += without_terminator(line)) += '\n';
              }});
   change.added = static_cast<int>(change.added_keys.size());
   change.deleted = static_cast<int>(change.deleted_keys.size());
@@ -92,13 +92,6 @@ void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChan
   change.deleted_w = change.deleted;
   if (white_space_may_matter(std::move(deleted_spaceless), added_spaceless))
     std::tie(change.added_w, change.deleted_w) = count_ignoring_white_space(old_text, new_text);
-}
-
-void diff_blobs(git_repository* repo, FileChange& change) {
-  BlobPtr old_blob, new_blob;
-  if (change.has_old) old_blob = lookup_blob(repo, change.old_oid);
-  if (change.has_new) new_blob = lookup_blob(repo, change.new_oid);
-  diff_blob_pair(old_blob.get(), new_blob.get(), change);
 }
 
 namespace {
@@ -124,11 +117,12 @@ void read_tree_changes(const std::vector<RepoPtr>& repos, const std::vector<Comm
 
 // Every file's versions in runs of kVersionsPerRun, largest runs first so that none is left for the end.
 void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vector<FileChange>>& diffs,
-                        Stage& progress) {
+                        SnapshotSpill* spill, Stage& progress) {
   std::unordered_map<std::string_view, size_t> index;
   std::vector<std::vector<FileChange*>> files;
-  for (auto& commit : diffs)
-    for (FileChange& f : commit) {
+  for (size_t c = 0; c < diffs.size(); ++c)
+    for (FileChange& f : diffs[c]) {
+      f.commit = static_cast<int>(c);
       auto [it, fresh] = index.emplace(f.path, files.size());
       if (fresh) files.emplace_back();
       files[it->second].push_back(&f);
@@ -159,7 +153,7 @@ void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vect
   std::vector<std::unique_ptr<FunctionReader>> readers;
   for (size_t w = 0; w < repos.size(); ++w) readers.push_back(std::make_unique<FunctionReader>());
   parallel_for(runs.size(), static_cast<unsigned>(repos.size()), [&](size_t r, unsigned w) {
-    read_versions(repos[w].get(), *readers[w], files[runs[r].file], runs[r].begin, runs[r].end, one_more);
+    read_versions(repos[w].get(), *readers[w], files[runs[r].file], runs[r].begin, runs[r].end, spill, one_more);
   });
 }
 
@@ -167,13 +161,13 @@ void read_file_versions(const std::vector<RepoPtr>& repos, std::vector<std::vect
 
 // The progress bar's first quarter is the tree walk, the rest the files' versions.
 std::vector<std::vector<FileChange>> diff_commits(const std::string& repo_path, const std::vector<Commit>& commits,
-                                                  int stage, int stages) {
+                                                  SnapshotSpill* spill, int stage, int stages) {
   std::vector<std::vector<FileChange>> out(commits.size());
   std::vector<RepoPtr> repos;
   for (unsigned w = 0; w < worker_count(); ++w) repos.push_back(open_repository(repo_path));
   Stage progress(stage, stages, "diffs", commits.size());
   read_tree_changes(repos, commits, out, progress);
-  read_file_versions(repos, out, progress);
+  read_file_versions(repos, out, spill, progress);
   progress.finish();
   return out;
 }

@@ -10,11 +10,17 @@ namespace dw {
 
 // For each commit, the changes of the files that may be units (classify_path), in path order, with
 // their line diffs and the functions of the versions the code snapshots show.
+// With a spill, the code snapshots' text is written there as the versions are read.
 std::vector<std::vector<FileChange>> diff_commits(const std::string& repo_path, const std::vector<Commit>& commits,
-                                                  int stage, int stages);
+                                                  SnapshotSpill* spill, int stage, int stages);
 
-// Line diff of two blobs (either may be absent), filling the counts, spots and keys of change.
-void diff_blobs(git_repository* repo, FileChange& change);
-void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change);
+// The deleted and added lines of a diff, in order, without terminators, each followed by "\n".
+struct DiffText {
+  std::string deleted, added;
+};
+
+// Line diff of two blobs (either may be absent), filling the counts, spots and keys of change, and
+// `text` when given and the new version's snapshot shows lines.
+void diff_blob_pair(const git_blob* old_blob, const git_blob* new_blob, FileChange& change, DiffText* text = nullptr);
 
 }  // namespace dw

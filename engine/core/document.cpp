@@ -56,12 +56,13 @@ std::string text_of(const ojson& part) { return part.dump(-1, ' ', false, ojson:
 DocumentStart start_document(const MeasuredWindow& w) {
   ojson units = ojson::array();
   for (const Unit& u : w.table.units) units.push_back(ojson{{"id", u.id}, {"area", u.area}});
-  ojson commits = ojson::array();
-  for (size_t c = 0; c < w.commits.size(); ++c)
-    commits.push_back(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
   DocumentStart d;
   d.head = "{\"repo\":" + text_of(w.repo) + ",\"units\":" + text_of(units) + ",\"areas\":" + text_of(areas_json(w.areas)) +
-           ",\"commits\":" + text_of(commits) + ",\"signature\":" + text_of(signature(w.commits, w.figures, w.table));
+           ",\"commits\":[";
+  // Commit by commit: a long history's commits as one JSON tree would take several times their text.
+  for (size_t c = 0; c < w.commits.size(); ++c)
+    (d.head += c ? "," : "") += text_of(commit_json(w.commits[c], w.figures[c], w.table.commit_changes[c]));
+  d.head += "],\"signature\":" + text_of(signature(w.commits, w.figures, w.table));
   d.validation = text_of(validation(w.repo, w.commits, w.figures, w.table, w.tally));
   d.correction = text_of(correction(short_name(w.repo), w.tally));
   return d;

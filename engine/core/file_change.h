@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "functions.h"
+#include "snapshot_spill.h"
 
 namespace dw {
 
@@ -16,6 +17,14 @@ namespace dw {
 // [new_start, new_start + new_count); positions count from 0.
 struct Hunk {
   int old_start, old_count, new_start, new_count;
+};
+
+// A diff from a file's previous version in the window to the version a change starts from, where the
+// line origins need one: a merge wrote that version, or the window went back to another branch.
+struct OriginBridge {
+  std::vector<Hunk> spots;
+  int new_lines = 0;
+  bool binary = false;
 };
 
 // The functions of a shown version, kept compact until its snapshot is written: the entries of the
@@ -28,6 +37,7 @@ struct FunctionsSeen {
 
 struct FileChange {
   std::string path;
+  int commit = 0;  // in the window
   bool has_old = false, has_new = false;  // a text or binary file on that side (links and submodules are not)
   git_oid old_oid{}, new_oid{};
   bool binary = false;
@@ -43,16 +53,37 @@ struct FileChange {
   size_t old_size = 0, new_size = 0;
   std::vector<Hunk> spots;
   std::vector<uint64_t> deleted_keys, added_keys;  // line_key of each deleted and added line, in order
-  // The deleted and added lines themselves, in order, without terminators, each followed by "\n": the
-  // code snapshots' edits and removed blocks, without reading either version again. Kept only where the
-  // new version's snapshot shows lines.
-  std::string deleted_text, added_text;
   // The functions of the new version, for a parsed language when the code snapshots show that version;
   // the whole parse (with comment_only) only for the file's last change of the window, which the quality
   // figures read: a long history holds millions of functions until the snapshots are written.
   std::optional<FunctionsSeen> functions;
   std::optional<ParsedFile> parsed;
+  std::optional<OriginBridge> origin_bridge;  // see needs_origin_bridge
+  // The code snapshot's text, when there are snapshots to write: its pieces' sizes before and after the
+  // origin runs, in the spilled text of its run of versions, which the run's first change locates.
+  uint32_t snapshot_head = 0, snapshot_tail = 0;
+  std::optional<SpillPlace> spilled;
 };
+
+// The line-origin pass keeps the lines of a file's last version and of this many before it.
+inline constexpr size_t kRecentVersions = 3;
+
+// Whether changes[i] (one file's changes in window order) starts from a version none of those kept is:
+// its line origins then come from a diff of the file's previous version against that one. Which changes
+// need one follows from the window's order alone, so the diffs are made with the versions' other reads.
+inline bool needs_origin_bridge(const std::vector<FileChange*>& changes, size_t i) {
+  const FileChange& f = *changes[i];
+  if (!f.has_old || i == 0 || !changes[i - 1]->has_new) return false;
+  auto starts_from = [&](const FileChange* c) { return git_oid_equal(&c->new_oid, &f.old_oid); };
+  if (starts_from(changes[i - 1])) return false;
+  size_t kept = 0;
+  for (size_t j = i - 1; j-- > 0 && kept < kRecentVersions;) {
+    if (!changes[j]->has_new) continue;
+    ++kept;
+    if (starts_from(changes[j])) return false;
+  }
+  return true;
+}
 
 // The path whose name tells the file's kind: an extension-less script is judged with its language's
 // extension.

@@ -8,6 +8,7 @@
 
 #include "file_change.h"
 #include "functions.h"
+#include "snapshot_spill.h"
 
 namespace dw {
 
@@ -28,9 +29,10 @@ bool judge_script(git_repository* repo, const std::vector<FileChange*>& changes)
 inline constexpr size_t kVersionsPerRun = 128;
 
 // Fills in changes [begin, end) of one file: the line diff of each against the version before it, and
-// the functions of the versions the code snapshots show (parsed incrementally along the run). Calls
-// after_each once per change (a long history must still move the progress bar).
+// the functions of the versions the code snapshots show (parsed incrementally along the run), and with a
+// spill their snapshots' text. Calls after_each once per change (a long history must still move the
+// progress bar).
 void read_versions(git_repository* repo, FunctionReader& reader, const std::vector<FileChange*>& changes,
-                   size_t begin, size_t end, const std::function<void()>& after_each);
+                   size_t begin, size_t end, SnapshotSpill* spill, const std::function<void()>& after_each);
 
 }  // namespace dw

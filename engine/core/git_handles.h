@@ -36,6 +36,9 @@ struct GitLibrary {
     // Whether a repository owned by another user may be read is git's own verdict, asked before the
     // core starts: libgit2 1.5 does not read safe.directory as git does.
     git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    // Each object is read once, or kept by its reader (the tree walk keeps the trees it compares next):
+    // libgit2's own cache would only hold every tree and commit of a long history until the end.
+    git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
   }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;

@@ -5,9 +5,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "commit_diffs.h"
-#include "git_handles.h"
-#include "parallel.h"
 #include "progress.h"
 #include "text.h"
 
@@ -16,7 +13,6 @@ namespace dw {
 namespace {
 
 constexpr int kOutside = -1;  // written before the window, or by a merge
-constexpr size_t kRecentVersions = 3;
 
 struct Line {
   int origin;
@@ -107,63 +103,13 @@ const Lines* recent_version(const UnitState& s, const git_oid& oid) {
   return nullptr;
 }
 
-// A diff from the unit's last version to the version a change starts from, which a merge wrote.
-struct Bridge {
-  std::vector<Hunk> spots;
-  int new_lines = 0;
-  bool binary = false;
-};
-
-// Bridges by commit and change. Which changes need one depends only on the window's order (the versions
-// a unit passes through), so they are all diffed ahead, on every core, before the pass in commit order.
-using Bridges = std::vector<std::vector<std::optional<Bridge>>>;
-
-Bridges make_bridges(const std::string& repo_path, const UnitTable& table) {
-  struct Wanted {
-    UnitChangeRef at;
-    git_oid from;
-  };
-  std::vector<Wanted> wanted;
-  for (const Unit& unit : table.units) {
-    std::optional<git_oid> now;
-    std::vector<git_oid> recent;  // as UnitState keeps them
-    for (const UnitChangeRef& ref : unit.changes) {
-      const FileChange& f = *table.commit_changes[ref.commit][ref.index].file;
-      auto same = [&](const git_oid& o) { return git_oid_equal(&o, &f.old_oid); };
-      bool known = (now && same(*now)) || std::any_of(recent.begin(), recent.end(), same);
-      if (f.has_old && !known && now) wanted.push_back({ref, *now});
-      if (now) {
-        recent.insert(recent.begin(), *now);
-        if (recent.size() > kRecentVersions) recent.pop_back();
-      }
-      now = f.has_new ? std::optional(f.new_oid) : std::nullopt;
-    }
-  }
-  Bridges out(table.commit_changes.size());
-  for (const Wanted& w : wanted) out[w.at.commit].resize(table.commit_changes[w.at.commit].size());
-  unsigned workers = worker_count();
-  std::vector<RepoPtr> repos;
-  for (unsigned i = 0; i < std::min<size_t>(workers, wanted.size()); ++i) repos.push_back(open_repository(repo_path));
-  parallel_for(wanted.size(), workers, [&](size_t i, unsigned worker) {
-    const FileChange& f = *table.commit_changes[wanted[i].at.commit][wanted[i].at.index].file;
-    FileChange bridge;
-    bridge.path = f.path;
-    bridge.has_old = bridge.has_new = true;
-    bridge.old_oid = wanted[i].from;
-    bridge.new_oid = f.old_oid;
-    diff_blobs(repos[worker].get(), bridge);
-    out[wanted[i].at.commit][wanted[i].at.index] = Bridge{std::move(bridge.spots), bridge.new_lines, bridge.binary};
-  });
-  return out;
-}
-
 // The lines of the version a change starts from.
-Lines lines_before(const UnitState& s, const FileChange& f, const std::optional<Bridge>* bridge) {
+Lines lines_before(const UnitState& s, const FileChange& f) {
   if (!f.has_old) return Lines();
   if (const Lines* known = recent_version(s, f.old_oid)) return *known;
-  if (!s.oid || !bridge || !*bridge) return Lines(f.old_lines, Line{kOutside, false});
+  if (!s.oid || !f.origin_bridge) return Lines(f.old_lines, Line{kOutside, false});
   // A merge wrote the version this commit starts from: carry over what it kept.
-  const Bridge& b = **bridge;
+  const OriginBridge& b = *f.origin_bridge;
   if (b.binary) return Lines(f.old_lines, Line{kOutside, false});
   return apply_spots(s.lines, b.spots, b.new_lines, [](int) { return Line{kOutside, false}; });
 }
@@ -188,7 +134,6 @@ void remember(UnitState& s, const FileChange& f, Lines lines) {
 }
 
 struct CommitPass {
-  const Bridges& bridges;
   UnitTable& table;
   std::vector<UnitState>& state;
   LineTally& tally;
@@ -198,10 +143,9 @@ struct CommitPass {
     auto& changes = table.commit_changes[c];
     std::vector<Lines> before;
     std::unordered_map<uint64_t, std::vector<Line>> deleted;  // by content key
-    const auto& bridged = bridges[c];
     for (size_t i = 0; i < changes.size(); ++i) {
       const UnitChange& ch = changes[i];
-      before.push_back(lines_before(state[ch.unit], *ch.file, i < bridged.size() ? &bridged[i] : nullptr));
+      before.push_back(lines_before(state[ch.unit], *ch.file));
       pool_deleted(before.back(), *ch.file, deleted);
     }
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -242,7 +186,7 @@ struct CommitPass {
 
 }  // namespace
 
-LineTally follow_lines(const std::string& repo_path, UnitTable& table, int stage, int stages) {
+LineTally follow_lines(UnitTable& table, int stage, int stages) {
   int n = static_cast<int>(table.commit_changes.size());
   LineTally tally;
   tally.added_by_commit.assign(n, 0);
@@ -250,10 +194,8 @@ LineTally follow_lines(const std::string& repo_path, UnitTable& table, int stage
   tally.surviving.assign(n, 0);
   std::vector<UnitState> state(table.units.size());
   Stage progress(stage, stages, "lines", n);
-  Bridges bridges = make_bridges(repo_path, table);
   for (int c = 0; c < n; ++c) {
-    CommitPass{bridges, table, state, tally, c}.run();
-    bridges[c] = {};
+    CommitPass{table, state, tally, c}.run();
     progress.advance();
   }
   progress.finish();

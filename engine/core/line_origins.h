@@ -19,6 +19,6 @@ struct LineTally {
 };
 
 // Fills every UnitChange's origin runs. Followed lines are the non-blank lines of code units.
-LineTally follow_lines(const std::string& repo_path, UnitTable& table, int stage, int stages);
+LineTally follow_lines(UnitTable& table, int stage, int stages);
 
 }  // namespace dw

@@ -17,6 +17,7 @@
 #include "line_origins.h"
 #include "progress.h"
 #include "snapshot_files.h"
+#include "snapshot_spill.h"
 #include "units.h"
 
 namespace dw {
@@ -50,7 +51,9 @@ void measure(const MeasureOptions& options) {
 
   // The tree comparisons need only the commits' trees: their hashes, dates and messages are read meanwhile.
   std::future<void> described = std::async(std::launch::async, [&] { describe_window(repo.get(), history); });
-  auto diffs = diff_commits(options.repo_path, history.window, 2, kStages);
+  std::optional<SnapshotSpill> spill;
+  if (options.code_dir) spill.emplace(*options.code_dir);
+  auto diffs = diff_commits(options.repo_path, history.window, spill ? &*spill : nullptr, 2, kStages);
   described.get();
   if (history.dates_clamped)
     progress_note("Author dates outside the years 0 to 9999 (" + std::to_string(history.dates_clamped) +
@@ -60,12 +63,12 @@ void measure(const MeasureOptions& options) {
   std::optional<SnapshotFiles> files;
   if (options.code_dir) files.emplace(*options.code_dir, table);
   std::vector<Area> areas = assign_areas(table);
-  LineTally tally = follow_lines(options.repo_path, table, 3, kStages);
+  LineTally tally = follow_lines(table, 3, kStages);
   std::vector<CommitFigures> figures = figure_commits(history.window, table);
   std::vector<UnitCode> code;
   MeasuredWindow window{options.repo_name, history.window, table, areas, figures, code, tally};
   std::future<DocumentStart> start = std::async(std::launch::async, [&] { return start_document(window); });
-  code = measure_code(options.repo_path, table, files ? &*files : nullptr, 4, kStages);
+  code = measure_code(options.repo_path, table, files ? &*files : nullptr, spill ? &*spill : nullptr, 4, kStages);
 
   Stage report(5, kStages, "report", 1);
   write_document(options.json_out, document_text(window, start.get()));

@@ -93,6 +93,32 @@ class SnapshotText(EngineCase):
                 previous = None if lines is None else k
         # The window visits main, then each side branch: a's and b's snapshots cross branches.
         self.assertGreaterEqual(edits_across, 3)
+        # The snapshots' text waits in a file of its own while the origins are followed: nothing of it stays.
+        self.assertEqual(sorted(os.listdir(code)), sorted(f"{u}.json.gz" for u in range(len(doc["units"]))))
+
+    def test_branch_switch_where_a_long_history_is_read_in_parts(self):
+        """A file's versions are read, and its snapshots written, 128 at a time: the 129th change here
+        starts a part and comes from a side branch forked at the sixth, 123 versions back. It still edits
+        the snapshot before it, and the lines it keeps from the fork carry the commits that wrote them."""
+        repo = self.repo()
+        text = numbered(10, "a")
+        for i in range(128):
+            text += f"int main_{i} = {i};\n"
+            repo.commit({"f.c": text}, f"main {i}", f"2024-01-01T00:{i // 60:02d}:{i % 60:02d}Z")
+            if i == 5:
+                fork, forked = repo.git("rev-parse", "HEAD"), text
+        repo.git("checkout", "-q", "-b", "side", fork)
+        repo.commit({"f.c": forked.replace("a_3 = 3", "a_3 = 33")}, "side", "2024-01-02T00:00:00Z")
+        repo.git("checkout", "-q", "main")
+        self.merge(repo, "side", "2024-01-03T00:00:00Z")
+        doc, code = self.measure(repo.path)
+        self.assertEqual([c["s"] for c in doc["commits"]][127:], ["main 127", "side"])
+        snaps = self.code_file(code, 0)["snaps"]
+        side = snaps[128]
+        self.assertIn("edit", side)
+        self.assertEqual(decoded(snaps)[128][1], lines_of(forked.replace("a_3 = 3", "a_3 = 33").encode()))
+        origins = [k for k, n in side["origin"] for _ in range(n)]
+        self.assertEqual(origins, [0] * 3 + [128] + [0] * 6 + list(range(6)))
 
 
 if __name__ == "__main__":
