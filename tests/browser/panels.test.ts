@@ -77,13 +77,38 @@ test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and 
   await wide.ctx.close();
 });
 
-/** The Units and Log lists as shown. */
-const lists = (page: Page) => page.evaluate(() => {
-  const rows = [...document.querySelectorAll<HTMLElement>('#files .f')];
+/**
+ * The Units and Log lists as a reader sees them. The Units list draws only the rows near its view, so it is read
+ * as a reader would, a screenful at a time from the top, and left scrolled back to the top.
+ */
+const lists = (page: Page) => page.evaluate(async () => {
+  const list = document.getElementById('files')!;
+  const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  const entries = new Map<string, Element>();
+  const seen = new Map<number, { u: number; hot: boolean; cx: string | null; bad: boolean; tot: string | null }>();
+  list.scrollTop = 0;
+  await frame();
+  for (;;) {
+    for (const e of list.querySelectorAll('.grp, .f')) entries.set(`${(e as HTMLElement).style.top} ${e.textContent}`, e);
+    for (const r of list.querySelectorAll<HTMLElement>('.f')) {
+      const u = Number(r.dataset.u);
+      if (!seen.has(u)) seen.set(u, { u, hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
+        bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent });
+    }
+    if (list.clientHeight === 0 || list.scrollTop + list.clientHeight >= list.scrollHeight - 1) break;
+    const was = list.scrollTop;
+    list.scrollTop += list.clientHeight;
+    await frame();
+    if (list.scrollTop === was) throw new Error(`the Units list stopped scrolling at ${was} of ${list.scrollHeight}`);
+  }
+  list.scrollTop = 0;
+  await frame();
+  // Entries in the order they stand in the list.
+  const order = [...entries.values()].sort((a, b) => parseFloat((a as HTMLElement).style.top) - parseFloat((b as HTMLElement).style.top));
+  const rows = order.filter((e) => e.classList.contains('f')).map((e) => seen.get(Number((e as HTMLElement).dataset.u))!);
   return {
-    groups: [...document.querySelectorAll('#files .grp')].map((g) => g.textContent),
-    rows: rows.map((r) => ({ u: Number(r.dataset.u), hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
-      bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent })),
+    groups: order.filter((e) => e.classList.contains('grp')).map((g) => g.textContent),
+    rows,
     stats: document.getElementById('stats')!.textContent,
     log: [...document.querySelectorAll<HTMLElement>('#log .c')].map((c) => ({
       c: Number(c.dataset.c), cur: c.classList.contains('cur'), small: c.querySelector('small')!.textContent,
@@ -91,6 +116,25 @@ const lists = (page: Page) => page.evaluate(() => {
     logGroups: [...document.querySelectorAll('#log .grp')].map((g) => g.textContent),
   };
 });
+
+/** Scrolls the Units list, a screenful at a time from the top, until a row whose text starts so is drawn; its unit. */
+const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (text) => {
+  const list = document.getElementById('files')!;
+  const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  list.scrollTop = 0;
+  await frame();
+  for (;;) {
+    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.textContent!.startsWith(text));
+    if (row) {
+      row.scrollIntoView({ block: 'center' });
+      await frame();
+      return Number(row.dataset.u);
+    }
+    if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) throw new Error(`no row for ${text}`);
+    list.scrollTop += list.clientHeight;
+    await frame();
+  }
+}, starts);
 
 test('the Units and Log lists at positions 0, 2 and 100', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
@@ -150,6 +194,8 @@ test('the Units list scrolls its first hot row to the middle when it is on show'
     return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
   });
   assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, JSON.stringify(where));
+  const drawn = await page.evaluate(() => document.querySelectorAll('#files .f').length);
+  assert.ok(drawn > 10 && drawn < 60, `only the rows near the view are drawn (${drawn} of 175)`);
   mkdirSync(SHOTS, { recursive: true });
   await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
   await ctx.close();
@@ -162,13 +208,17 @@ test('pointing at list rows puts their orbit or commit in focus in the scene', a
   const folder = await orbitIndex(page, 'src/engine/alpha/');
   const file = await orbitIndex(page, 'src/parser/a.rs');
   assert.ok(folder >= 0 && file >= 0);
+  assert.equal(await scrollToUnitRow(page, 'src/parser/a.rs'), 160);
   await page.hover('#files .f[data-u="160"]');
   assert.equal((await sceneState(page)).hover, file, 'a file row: its own orbit');
-  const alpha = await page.evaluate(() => [...document.querySelectorAll<HTMLElement>('#files .f')].find((r) => r.textContent!.startsWith('src/engine/alpha/'))!.dataset.u);
+  const alpha = await scrollToUnitRow(page, 'src/engine/alpha/');
   await page.hover(`#files .f[data-u="${alpha}"]`);
   assert.equal((await sceneState(page)).hover, folder, 'a file in a folder orbit: the folder orbit');
+  await page.evaluate(() => { document.getElementById('files')!.scrollTop = 0; });
+  await frames(page, 2);
   await page.hover('#files .grp >> nth=0');
   assert.equal((await sceneState(page)).hover, null, 'no row under the pointer');
+  await scrollToUnitRow(page, 'src/parser/a.rs');
   await page.hover('#files .f[data-u="160"]');
   await page.mouse.move(700, 20);
   await frames(page, 2);

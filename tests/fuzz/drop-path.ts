@@ -19,7 +19,7 @@ import { createFolds } from '../../page/lib/held/orbit-note.ts';
 import { footerParts, pause, showPosition, wirePlayback } from '../../page/lib/timeline/playback.ts';
 import { buildStrip } from '../../page/lib/timeline/strip.ts';
 import { buildReadouts, moveNowMarkers } from '../../page/lib/readouts/index.ts';
-import { renderUnits } from '../../page/lib/lists/units-list.ts';
+import { renderStats, unitsList } from '../../page/lib/lists/units-list.ts';
 import { browserStandIn, MemoryStorage, NonFinite, type BrowserStandIn } from './stand-ins.ts';
 
 export type Outcome = { refused: string } | { accepted: { commits: number; units: number } };
@@ -100,9 +100,10 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
-  const lists = { list: byId('files'), stats: byId('stats') };
+  const units = unitsList(byId('files'), doc);
   steps.push(
-    (_, view) => renderUnits(lists, view, doc),
+    (_, view) => units.render(view),
+    (_, view) => renderStats(byId('stats'), view, doc),
     (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),

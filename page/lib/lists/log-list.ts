@@ -13,39 +13,62 @@ export function logLine(c: Commit, i: number): string {
   return `#${i + 1} · ${c.t.slice(0, 16).replace('T', ' ')} · ${c.h} · ${c.files} files · ${c.hunks} hunks${gap}`;
 }
 
-function logRow(doc: Document, c: Commit, i: number, current: boolean, colour: Rgb): HTMLElement {
-  const row = doc.createElement('div');
-  row.className = current ? 'c cur' : 'c';
-  row.dataset.c = String(i);
-  const dot = row.appendChild(doc.createElement('i'));
+/** A row's element and the parts that name its commit. */
+interface LogRow {
+  el: HTMLElement;
+  dot: HTMLElement;
+  subject: HTMLElement;
+  small: HTMLElement;
+  add: HTMLElement;
+  del: HTMLElement;
+}
+
+function newRow(doc: Document): LogRow {
+  const el = doc.createElement('div');
+  const dot = el.appendChild(doc.createElement('i'));
   dot.className = 'dot';
-  dot.style.background = `rgb(${colour.join(', ')})`;
-  const text = row.appendChild(doc.createElement('div'));
+  const text = el.appendChild(doc.createElement('div'));
   text.className = 'c-text';
-  text.appendChild(doc.createElement('span')).textContent = c.s;
-  text.appendChild(doc.createElement('small')).textContent = logLine(c, i);
-  const lines = row.appendChild(doc.createElement('span'));
+  const subject = text.appendChild(doc.createElement('span'));
+  const small = text.appendChild(doc.createElement('small'));
+  const lines = el.appendChild(doc.createElement('span'));
   lines.className = 'c-lines num';
   const add = lines.appendChild(doc.createElement('span'));
   add.className = 'add';
-  add.textContent = `+${c.add}`;
   const del = lines.appendChild(doc.createElement('span'));
   del.className = 'del';
-  del.textContent = `−${c.del}`;
-  return row;
+  return { el, dot, subject, small, add, del };
 }
 
-/** Rows kept between cursor moves: a step forward adds one row at the top and drops one at the bottom. */
-const kept = new WeakMap<HTMLElement, Map<number, HTMLElement>>();
+/** Makes the row name commit i. */
+function fillRow(row: LogRow, c: Commit, i: number, colour: Rgb): void {
+  row.el.dataset.c = String(i);
+  row.dot.style.background = `rgb(${colour.join(', ')})`;
+  row.subject.textContent = c.s;
+  row.small.textContent = logLine(c, i);
+  row.add.textContent = `+${c.add}`;
+  row.del.textContent = `−${c.del}`;
+}
+
+/** Rows kept between cursor moves by commit index: a step forward adds one row at the top and drops one at
+ * the bottom; a jump writes the new commits into the rows it no longer needs, so no row is made again. */
+const kept = new WeakMap<HTMLElement, Map<number, LogRow>>();
 
 export function renderLog(list: HTMLElement, commits: readonly Commit[], k: number, colour: (c: Commit) => Rgb): void {
   const doc = list.ownerDocument;
-  const old = kept.get(list) ?? new Map<number, HTMLElement>();
-  const rows = new Map<number, HTMLElement>();
-  for (let i = k - 1; i >= Math.max(0, k - LOG_ROWS); i--) {
-    const row = old.get(i) ?? logRow(doc, commits[i], i, false, colour(commits[i]));
+  const old = kept.get(list) ?? new Map<number, LogRow>();
+  const first = Math.max(0, k - LOG_ROWS);
+  const spare = [...old].filter(([i]) => i < first || i >= k).map(([, row]) => row);
+  const rows = new Map<number, LogRow>();
+  for (let i = k - 1; i >= first; i--) {
+    let row = old.get(i);
+    if (!row) {
+      row = spare.shift() ?? newRow(doc);
+      fillRow(row, commits[i], i, colour(commits[i]));
+    }
     const current = i === k - 1;
-    if (row.classList.contains('cur') !== current) row.classList.toggle('cur', current);
+    const className = current ? 'c cur' : 'c';
+    if (row.el.className !== className) row.el.className = className;
     rows.set(i, row);
   }
   kept.set(list, rows);
@@ -56,5 +79,5 @@ export function renderLog(list: HTMLElement, commits: readonly Commit[], k: numb
     list.replaceChildren(line);
     return;
   }
-  placeChildren(list, [...rows.values()]);
+  placeChildren(list, [...rows.values()].map((row) => row.el));
 }
