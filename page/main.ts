@@ -19,7 +19,7 @@ import { createHeldCard, type HeldCard } from './lib/held/held-card.ts';
 import { createFolds, wireStageOpen, type Folds } from './lib/held/orbit-note.ts';
 import { dateLabel } from './lib/labels.ts';
 import { commitView, type CommitStep } from './lib/lists/commit-view.ts';
-import { renderLog } from './lib/lists/log-list.ts';
+import { logList } from './lib/lists/log-list.ts';
 import { wireListHover } from './lib/lists/panels-hover.ts';
 import { hotScroller, renderStats, unitsList } from './lib/lists/units-list.ts';
 import { whenShown } from './lib/lists/when-shown.ts';
@@ -163,6 +163,7 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
   byId('stripholder').append(strip.el);
   const pane = byId('files');
   const units = unitsList(pane, doc);
+  const log = logList(byId('log'), doc.commits, (c) => scene.beadColor(c));
   const stats = byId('stats');
   const scrollSoon = hotScroller(pane, units, matchMedia('(prefers-reduced-motion: reduce)').matches);
   // The Units list, the costliest to redraw, is redrawn while on show, and from the latest position when it shows.
@@ -170,7 +171,7 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
   cursor.join(
     (_, view) => showUnits(() => units.render(view)),
     (_, view) => renderStats(stats, view, doc),
-    (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
+    (_, view) => log.render(view.k),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
     (report) => moveNowMarkers(document, report.k, doc.commits.length),

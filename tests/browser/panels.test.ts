@@ -78,44 +78,58 @@ test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and 
 });
 
 /**
- * The Units and Log lists as a reader sees them. The Units list draws only the rows near its view, so it is read
- * as a reader would, a screenful at a time from the top, and left scrolled back to the top.
+ * Every entry of a windowed list, in the order it stands: the list draws only the entries near its view, so it is
+ * read as a reader would, a screenful at a time from the top, with its tab on show, and left scrolled to the top.
  */
-const lists = (page: Page) => page.evaluate(async () => {
-  const list = document.getElementById('files')!;
+const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
+  const pane = document.getElementById(paneId)!;
   const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-  const entries = new Map<string, Element>();
-  const seen = new Map<number, { u: number; hot: boolean; cx: string | null; bad: boolean; tot: string | null }>();
-  list.scrollTop = 0;
+  const entries = new Map<string, { top: number; grp: boolean; text: string; u: number; c: number; hot: boolean; cur: boolean;
+    cx: string | null; bad: boolean; tot: string | null; small: string | null; lines: string | null; dot: string | null }>();
+  pane.scrollTop = 0;
   await frame();
   for (;;) {
-    for (const e of list.querySelectorAll('.grp, .f')) entries.set(`${(e as HTMLElement).style.top} ${e.textContent}`, e);
-    for (const r of list.querySelectorAll<HTMLElement>('.f')) {
-      const u = Number(r.dataset.u);
-      if (!seen.has(u)) seen.set(u, { u, hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
-        bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent });
+    for (const e of pane.querySelectorAll<HTMLElement>('.window-body > *')) {
+      const key = `${e.style.top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
+      if (entries.has(key)) continue;
+      entries.set(key, {
+        top: parseFloat(e.style.top), grp: e.classList.contains('grp'), text: e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
+        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: e.querySelector('.f-cx')?.textContent ?? null,
+        bad: !!e.querySelector('.f-cx.bad'), tot: e.querySelector('.f-tot')?.textContent ?? null, small: e.querySelector('small')?.textContent ?? null,
+        lines: e.querySelector('.c-lines')?.textContent ?? null, dot: (e.querySelector('.dot') as HTMLElement | null)?.style.background ?? null,
+      });
     }
-    if (list.clientHeight === 0 || list.scrollTop + list.clientHeight >= list.scrollHeight - 1) break;
-    const was = list.scrollTop;
-    list.scrollTop += list.clientHeight;
+    if (pane.clientHeight === 0 || pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1) break;
+    const was = pane.scrollTop;
+    pane.scrollTop += pane.clientHeight;
     await frame();
-    if (list.scrollTop === was) throw new Error(`the Units list stopped scrolling at ${was} of ${list.scrollHeight}`);
+    if (pane.scrollTop === was) throw new Error(`${paneId} stopped scrolling at ${was} of ${pane.scrollHeight}`);
   }
-  list.scrollTop = 0;
+  pane.scrollTop = 0;
   await frame();
-  // Entries in the order they stand in the list.
-  const order = [...entries.values()].sort((a, b) => parseFloat((a as HTMLElement).style.top) - parseFloat((b as HTMLElement).style.top));
-  const rows = order.filter((e) => e.classList.contains('f')).map((e) => seen.get(Number((e as HTMLElement).dataset.u))!);
+  return [...entries.values()].sort((a, b) => a.top - b.top);
+}, id);
+
+/**
+ * The Units and Log lists as a reader sees them, each read with its tab on show, the right panel opened for it
+ * when shut and shut again after; the Units tab is left on show.
+ */
+async function lists(page: Page) {
+  const shut = await page.evaluate(() => document.getElementById('right')!.classList.contains('shut'));
+  if (shut) await page.click('#right .handle');
+  await page.click('#right [data-tab="log"]');
+  const log = await readList(page, 'log');
+  await page.click('#right [data-tab="files"]');
+  const units = await readList(page, 'files');
+  if (shut) await page.click('#right .handle');
   return {
-    groups: order.filter((e) => e.classList.contains('grp')).map((g) => g.textContent),
-    rows,
-    stats: document.getElementById('stats')!.textContent,
-    log: [...document.querySelectorAll<HTMLElement>('#log .c')].map((c) => ({
-      c: Number(c.dataset.c), cur: c.classList.contains('cur'), small: c.querySelector('small')!.textContent,
-      lines: c.querySelector('.c-lines')!.textContent, dot: (c.querySelector('.dot') as HTMLElement).style.background })),
-    logGroups: [...document.querySelectorAll('#log .grp')].map((g) => g.textContent),
+    groups: units.filter((e) => e.grp).map((e) => e.text),
+    rows: units.filter((e) => !e.grp),
+    stats: await page.evaluate(() => document.getElementById('stats')!.textContent),
+    log: log.filter((e) => !e.grp),
+    logGroups: log.filter((e) => e.grp).map((e) => e.text),
   };
-});
+}
 
 /** Scrolls the Units list, a screenful at a time from the top, until a row whose text starts so is drawn; its unit. */
 const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (text) => {
@@ -138,7 +152,6 @@ const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (tex
 
 test('the Units and Log lists at positions 0, 2 and 100', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
-  // The Units list is drawn while on show; the Log list follows even when hidden.
   await page.click('#right [data-tab="files"]');
   await pauseAt(page, 0);
   let l = await lists(page);
@@ -147,7 +160,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
   await slide(page, 'scrub', 2);
   l = await lists(page);
   assert.equal(l.log.length, 2);
-  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
+  assert.match(l.log[0].small ?? '', /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
   assert.equal(l.log[1].small, '#1 · 2024-03-05 09:00 · 0000000 · 160 files · 160 hunks', 'no gap, no gap part');
   assert.deepEqual(l.log.map((r) => r.cur), [true, false]);
 

@@ -2,7 +2,7 @@
 import type { Commit } from '../../../data/document/types.ts';
 import { gapLabel } from '../labels.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { placeChildren } from './place-children.ts';
+import { windowList } from './window-list.ts';
 
 export const LOG_ROWS = 80;
 
@@ -50,34 +50,43 @@ function fillRow(row: LogRow, c: Commit, i: number, colour: Rgb): void {
   row.del.textContent = `−${c.del}`;
 }
 
-/** Rows kept between cursor moves by commit index: a step forward adds one row at the top and drops one at
- * the bottom; a jump writes the new commits into the rows it no longer needs, so no row is made again. */
-const kept = new WeakMap<HTMLElement, Map<number, LogRow>>();
+/** The height the style sheet gives a row; the windowed list places rows by it. */
+export const LOG_ROW_PX = 66;
 
-export function renderLog(list: HTMLElement, commits: readonly Commit[], k: number, colour: (c: Commit) => Rgb): void {
-  const doc = list.ownerDocument;
-  const old = kept.get(list) ?? new Map<number, LogRow>();
-  const first = Math.max(0, k - LOG_ROWS);
-  const spare = [...old].filter(([i]) => i < first || i >= k).map(([, row]) => row);
-  const rows = new Map<number, LogRow>();
-  for (let i = k - 1; i >= first; i--) {
-    let row = old.get(i);
-    if (!row) {
-      row = spare.shift() ?? newRow(doc);
-      fillRow(row, commits[i], i, colour(commits[i]));
-    }
-    const current = i === k - 1;
-    const className = current ? 'c cur' : 'c';
-    if (row.el.className !== className) row.el.className = className;
-    rows.set(i, row);
-  }
-  kept.set(list, rows);
-  if (rows.size === 0) {
-    const line = doc.createElement('div');
-    line.className = 'grp';
-    line.textContent = 'No commits yet.';
-    list.replaceChildren(line);
-    return;
-  }
-  placeChildren(list, [...rows.values()].map((row) => row.el));
+export interface LogList {
+  /** Shows the latest commits up to k, newest first; only the rows near the view are drawn. */
+  render(k: number): void;
+}
+
+export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (c: Commit) => Rgb): LogList {
+  const doc = pane.ownerDocument;
+  const window = windowList(pane);
+  const rows = new WeakMap<HTMLElement, LogRow>();
+  const none = doc.createElement('div');
+  none.className = 'grp';
+  none.textContent = 'No commits yet.';
+  return {
+    render(k) {
+      const count = Math.min(LOG_ROWS, k);
+      // Row r names commit k − 1 − r; with no commit the list is one line.
+      window.show({
+        count: Math.max(1, count),
+        top: (r) => r * LOG_ROW_PX,
+        key: (r) => (count === 0 ? 'none' : `c${k - 1 - r}`),
+        draw: (r, kept) => {
+          if (count === 0) return none;
+          const i = k - 1 - r;
+          let row = kept && rows.get(kept);
+          if (!row) {
+            row = newRow(doc);
+            fillRow(row, commits[i], i, colour(commits[i]));
+            rows.set(row.el, row);
+          }
+          const className = r === 0 ? 'c cur' : 'c';
+          if (row.el.className !== className) row.el.className = className;
+          return row.el;
+        },
+      });
+    },
+  };
 }
