@@ -15,6 +15,8 @@ export function logLine(c: Commit, i: number): string {
 
 /** A row's element and the parts that name its commit. */
 interface LogRow {
+  /** The commit it names. */
+  i: number;
   el: HTMLElement;
   dot: HTMLElement;
   subject: HTMLElement;
@@ -37,11 +39,12 @@ function newRow(doc: Document): LogRow {
   add.className = 'add';
   const del = lines.appendChild(doc.createElement('span'));
   del.className = 'del';
-  return { el, dot, subject, small, add, del };
+  return { i: -1, el, dot, subject, small, add, del };
 }
 
 /** Makes the row name commit i. */
 function fillRow(row: LogRow, c: Commit, i: number, colour: Rgb): void {
+  row.i = i;
   row.el.dataset.c = String(i);
   row.dot.style.background = `rgb(${colour.join(', ')})`;
   row.subject.textContent = c.s;
@@ -79,9 +82,9 @@ export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (
           let row = kept && rows.get(kept);
           if (!row) {
             row = newRow(doc);
-            fillRow(row, commits[i], i, colour(commits[i]));
             rows.set(row.el, row);
           }
+          if (row.i !== i) fillRow(row, commits[i], i, colour(commits[i]));
           const className = r === 0 ? 'c cur' : 'c';
           if (row.el.className !== className) row.el.className = className;
           return row.el;

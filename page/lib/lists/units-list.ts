@@ -83,30 +83,34 @@ function groupLine(doc: Document, text: string): HTMLElement {
 /** A row's element and the parts a cursor move may change. */
 interface RowParts {
   el: HTMLElement;
+  id: HTMLElement;
   bar: HTMLElement;
   cx: HTMLElement;
   tot: HTMLElement;
-  shown: { hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
+  shown: { unit: number; hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
 }
 
-function newRow(doc: Document, row: UnitRow): RowParts {
+function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
-  el.dataset.u = String(row.unit);
   const name = el.appendChild(doc.createElement('div'));
   name.className = 'f-name';
-  name.appendChild(doc.createElement('span')).textContent = row.id;
+  const id = name.appendChild(doc.createElement('span'));
   const bar = name.appendChild(doc.createElement('i'));
   const cx = el.appendChild(doc.createElement('span'));
   cx.title = CX_TITLE;
   const tot = el.appendChild(doc.createElement('span'));
   tot.className = 'f-tot num';
-  return { el, bar, cx, tot, shown: { hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
+  return { el, id, bar, cx, tot, shown: { unit: -1, hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
 }
 
-/** Writes only what differs from what the row shows. */
+/** Writes only what differs from what the row shows, which may be another unit's row. */
 function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const { shown } = parts;
-  const want = { hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  const want = { unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  if (want.unit !== shown.unit) {
+    parts.el.dataset.u = String(row.unit);
+    parts.id.textContent = row.id;
+  }
   if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
   if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
   if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
@@ -203,7 +207,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc): UnitsList {
   let entries: UnitsEntries | null = null;
 
   const line = (kept: HTMLElement | undefined, text: string) => {
-    const el = kept ?? groupLine(doc, text);
+    const el = kept?.classList.contains('grp') ? kept : groupLine(doc, text);
     if (el.textContent !== text) el.textContent = text;
     return el;
   };
@@ -214,7 +218,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc): UnitsList {
     if (at === 0) return line(kept, `${group.label} · ${group.units.length}`);
     if (at > group.rows) return line(kept, `and ${countLabel(group.more)} more, smaller`);
     const row = entries!.at.row(group.units[at - 1]);
-    const made = (kept && parts.get(kept)) ?? newRow(doc, row);
+    const made = (kept && parts.get(kept)) ?? newRow(doc);
     parts.set(made.el, made);
     updateRow(made, row, group.color);
     return made.el;

@@ -10,7 +10,10 @@ export interface WindowEntries {
   top(i: number): number;
   /** Names the entry across updates, so that its element is updated rather than made again. */
   key(i: number): string;
-  /** Makes entry i's element, or brings the one made before for the same key up to date. */
+  /**
+   * Makes entry i's element, or brings kept up to date to show it: the element drawn before for the same key,
+   * or else one drawn for an entry that left the view, which may be of another kind.
+   */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
 }
 
@@ -68,19 +71,24 @@ export function windowList(pane: HTMLElement): WindowList {
       next.set(key, el);
       nodes.push(el);
     };
-    for (let i = first; i < last; i++) {
-      const key = entries.key(i);
-      const el = entries.draw(i, drawn.get(key));
-      const at = `${entries.top(i)}px`;
+    const keys: string[] = [];
+    for (let i = first; i < last; i++) keys.push(entries.key(i));
+    // The entry holding the keyboard focus stays, wherever it stands, so that scrolling does not lose the focus.
+    const focused = pane.contains(doc.activeElement) ? [...drawn.values()].find((el) => el.contains(doc.activeElement)) : undefined;
+    // Elements that leave the view are given to the entries that come into it: an element rewritten where it
+    // stands costs less than one taken out and another put in.
+    const wanted = new Set(keys);
+    const spare = [...drawn].filter(([key, el]) => !wanted.has(key) && el !== focused).map(([, el]) => el);
+    keys.forEach((key, n) => {
+      const el = entries.draw(first + n, drawn.get(key) ?? spare.shift());
+      const at = `${entries.top(first + n)}px`;
       if (topOf.get(el) !== at) {
         el.style.top = at;
         topOf.set(el, at);
       }
       keyOf.set(el, key);
       keep(key, el);
-    }
-    // The entry holding the keyboard focus stays, wherever it stands, so that scrolling does not lose the focus.
-    const focused = [...drawn.values()].find((el) => el.contains(doc.activeElement));
+    });
     const focusedKey = focused && keyOf.get(focused);
     if (focused && focusedKey !== undefined && !next.has(focusedKey)) keep(focusedKey, focused);
     drawn = next;
