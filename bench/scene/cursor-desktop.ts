@@ -5,7 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import { join, resolve } from 'node:path';
-import { figureRow, HEADER, jumpPlan, stepPlan, TABS, timeMoves, type MoveFigures } from './cursor-moves.ts';
+import { figureRow, HEADER, hideStage, jumpPlan, stepPlan, TABS, timeMoves, type MoveFigures } from './cursor-moves.ts';
 import { SIZES } from './cursor-page.ts';
 import { generateDocument } from './generate-document.ts';
 
@@ -16,6 +16,7 @@ const DRIVER = join(ROOT, 'build/tests/e2e/cursor_bench_desktop');
 const script = `
   globalThis.__name = (f) => f;
   for (let i = 0; i < 1200 && !globalThis.driftwork; i++) await new Promise((r) => setTimeout(r, 50));
+  (${hideStage.toString()})();
   document.querySelector('#right [data-tab="' + tab + '"]').click();
   for (let i = 0; i < 10; i++) await new Promise((r) => requestAnimationFrame(r));
   const timeMoves = ${timeMoves.toString()};
@@ -45,7 +46,7 @@ export function benchCursorDesktop(): void {
     const lines = run.stdout.split('\n').filter((l) => l.startsWith('DW-BENCH '));
     if (run.status !== 0 || lines.length === 0) throw new Error(`the program's benchmark failed:\n${run.stdout}\n${run.stderr}`);
     const results = lines.map((l) => JSON.parse(l.slice('DW-BENCH '.length)));
-    console.log(`\ncursor moves in the program, Read panel open, ${results[0].result.size}; ms of script and layout per move (load average ${load.toFixed(0)})`);
+    console.log(`\ncursor moves in the program, Read panel open, ${results[0].result.size}; stage canvases hidden; ms of script and layout per move (load average ${load.toFixed(0)})`);
     console.log(HEADER);
     for (const { doc, tab, result } of results) {
       if (!result?.steps) throw new Error(`${doc} ${tab}: ${JSON.stringify(result)}`);

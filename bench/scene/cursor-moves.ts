@@ -18,6 +18,15 @@ export const quantile = (xs: readonly number[], q: number) => {
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
 };
 
+/**
+ * Runs in the page: takes the stage's two canvases out of the drawing. Without a GPU, rastering a frame of a
+ * 60,000-commit scene takes about 2 s here (in the GPU process, not in the page's script), and one move per
+ * frame would then take hours; a move's own script and layout are the same either way.
+ */
+export function hideStage(): void {
+  for (const id of ['cv', 'tx']) document.getElementById(id)!.style.display = 'none';
+}
+
 /** Runs in the page: ms per move of the plan. */
 export function timeMoves(plan: number[]): Promise<number[]> {
   type Handle = { driftwork: { scene: { setK(k: number): void; playing(): boolean; toggle(): boolean } } };

@@ -4,7 +4,7 @@ import os from 'node:os';
 import { openDocument } from '../../tests/browser/panels-fixture.ts';
 import { buildTempSite, serveSite } from '../../tests/browser/site-server.ts';
 import { launchChromium } from '../../tools/site/browser.ts';
-import { figureRow, HEADER, jumpPlan, stepPlan, TABS, timeMoves } from './cursor-moves.ts';
+import { figureRow, HEADER, hideStage, jumpPlan, stepPlan, TABS, timeMoves } from './cursor-moves.ts';
 import { generateDocument } from './generate-document.ts';
 
 export const SIZES = (process.env.DW_BENCH_SIZES ?? '5000,60000').split(',').map(Number);
@@ -14,12 +14,15 @@ export async function benchCursorPage(): Promise<void> {
   const served = await serveSite(site);
   const browser = await launchChromium();
   try {
-    console.log(`\ncursor moves in chromium, Read panel open, 1,440 × 900; ms of script and layout per move (load average ${os.loadavg()[0].toFixed(0)})`);
+    console.log(`\ncursor moves in chromium, Read panel open, 1,440 × 900, stage canvases hidden; ms of script and layout per move (load average ${os.loadavg()[0].toFixed(0)})`);
     console.log(HEADER);
     for (const [commits, files] of SIZES.flatMap((n) => [[n, 100], [n, 400]])) {
       const doc = generateDocument(commits, files);
       for (const tab of TABS) {
-        const { ctx, page } = await openDocument(browser, served.url, doc, { width: 1440 });
+        // A machine shared with other builds can stall a page load past its time-out once; try again then.
+        const { ctx, page } = await openDocument(browser, served.url, doc, { width: 1440 })
+          .catch(() => openDocument(browser, served.url, doc, { width: 1440 }));
+        await page.evaluate(hideStage);
         await page.click(`#right [data-tab="${tab}"]`);
         const orbits = await page.evaluate(() => (globalThis as unknown as { driftwork: { scene: { core: { units: unknown[] } } } }).driftwork.scene.core.units.length);
         const steps = await page.evaluate(timeMoves, stepPlan(commits));

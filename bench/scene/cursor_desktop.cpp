@@ -28,24 +28,8 @@ std::vector<std::string> split(const std::string& text, char by) {
 
 // Keeps the document in the tab's store, as a dropped file is kept, so that /open/ shows it.
 void keep_document(const fs::path& file) {
-  const json stored = page("const doc = " + read_text(file) + ";" + R"JS(
-    localStorage.setItem('dw-intro-seen', '1');
-    const db = await new Promise((done, fail) => {
-      const req = indexedDB.open('driftwork', 1);
-      req.onupgradeneeded = () => req.result.createObjectStore('docs');
-      req.onsuccess = () => done(req.result);
-      req.onerror = () => fail(String(req.error));
-    });
-    await new Promise((done, fail) => {
-      const tx = db.transaction('docs', 'readwrite');
-      tx.objectStore('docs').put({ doc, at: Date.now() }, 'bench');
-      tx.oncomplete = done;
-      tx.onerror = () => fail(String(tx.error));
-    });
-    db.close();
-    sessionStorage.setItem('dw-local-doc', 'bench');
-    return doc.commits.length;
-  )JS");
+  const json stored = page("localStorage.setItem('dw-intro-seen', '1'); const doc = " + read_text(file) + ";" +
+                           keep_in_tab_script("doc", "bench") + "return doc.commits.length;");
   ASSERT_TRUE(stored.is_number()) << stored;
 }
 
