@@ -4,7 +4,8 @@
 // out as a user's would, and anything a move leaves for the next frame (the Units list's scroll to its hot row)
 // falls into the next move's time.
 
-export const TABS = ['time', 'process', 'code', 'files', 'log'];
+/** The right panel's tabs, each on show in turn; DW_BENCH_TABS=files,log takes only those. */
+export const TABS = (process.env.DW_BENCH_TABS ?? 'time,process,code,files,log').split(',');
 
 /** 80 steps forward by one commit from 60 % of the history, as playback makes them (the first 10 warm up). */
 export const stepPlan = (commits: number) => Array.from({ length: 80 }, (_, i) => Math.round(commits * 0.6) + i);
