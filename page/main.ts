@@ -19,9 +19,9 @@ import { createHeldCard, type HeldCard } from './lib/held/held-card.ts';
 import { createFolds, wireStageOpen, type Folds } from './lib/held/orbit-note.ts';
 import { dateLabel } from './lib/labels.ts';
 import { commitView, type CommitStep } from './lib/lists/commit-view.ts';
-import { renderLog } from './lib/lists/log-list.ts';
+import { logList } from './lib/lists/log-list.ts';
 import { wireListHover } from './lib/lists/panels-hover.ts';
-import { hotScroller, renderStats, renderUnitsList } from './lib/lists/units-list.ts';
+import { hotScroller, renderStats, unitsList } from './lib/lists/units-list.ts';
 import { whenShown } from './lib/lists/when-shown.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/open/doc-source.ts';
 import { wireDropzone } from './lib/open/dropzone.ts';
@@ -161,15 +161,17 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
-  const list = byId('files');
+  const pane = byId('files');
+  const units = unitsList(pane, doc);
+  const log = logList(byId('log'), doc.commits, (c) => scene.beadColor(c));
   const stats = byId('stats');
-  const scrollSoon = hotScroller(list, matchMedia('(prefers-reduced-motion: reduce)').matches);
+  const scrollSoon = hotScroller(pane, units, matchMedia('(prefers-reduced-motion: reduce)').matches);
   // The Units list, the costliest to redraw, is redrawn while on show, and from the latest position when it shows.
-  const showUnits = whenShown(list);
+  const showUnits = whenShown(pane);
   cursor.join(
-    (_, view) => showUnits(() => renderUnitsList(list, view, doc)),
+    (_, view) => showUnits(() => units.render(view)),
     (_, view) => renderStats(stats, view, doc),
-    (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
+    (_, view) => log.render(view.k),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
     (report) => moveNowMarkers(document, report.k, doc.commits.length),

@@ -1,6 +1,7 @@
 // Scene benchmark: median script time per frame and per cursor move at k = N, for N = 1,000 … 5,000 commits;
 // then cursor moves in the real page with each tab on show.
 import { startHarness } from '../../tests/browser/scene-harness.ts';
+import { benchCursorDesktop } from './cursor-desktop.ts';
 import { benchCursorPage } from './cursor-page.ts';
 import { generateDocument } from './generate-document.ts';
 
@@ -47,5 +48,7 @@ try {
 } finally {
   await h.close();
 }
-// The same cursor moves in the real page, with the lists and panels that follow every move.
+// The same cursor moves in the real page, with the lists and panels that follow every move, in chromium and in
+// the program.
 await benchCursorPage();
+benchCursorDesktop();

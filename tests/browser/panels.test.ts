@@ -77,24 +77,81 @@ test('panels start shut at 1,000 px, open at 1,440 px, and keep their state and 
   await wide.ctx.close();
 });
 
-/** The Units and Log lists as shown. */
-const lists = (page: Page) => page.evaluate(() => {
-  const rows = [...document.querySelectorAll<HTMLElement>('#files .f')];
+/**
+ * Every entry of a windowed list, in the order it stands: the list draws only the entries near its view, so it is
+ * read as a reader would, a screenful at a time from the top, with its tab on show, and left scrolled to the top.
+ */
+const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
+  const pane = document.getElementById(paneId)!;
+  const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  const entries = new Map<string, { top: number; grp: boolean; text: string; u: number; c: number; hot: boolean; cur: boolean;
+    cx: string | null; bad: boolean; tot: string | null; small: string | null; lines: string | null; dot: string | null }>();
+  pane.scrollTop = 0;
+  await frame();
+  for (;;) {
+    for (const e of pane.querySelectorAll<HTMLElement>('.window-body > *')) {
+      const key = `${e.style.top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
+      if (entries.has(key)) continue;
+      entries.set(key, {
+        top: parseFloat(e.style.top), grp: e.classList.contains('grp'), text: e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
+        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: e.querySelector('.f-cx')?.textContent ?? null,
+        bad: !!e.querySelector('.f-cx.bad'), tot: e.querySelector('.f-tot')?.textContent ?? null, small: e.querySelector('small')?.textContent ?? null,
+        lines: e.querySelector('.c-lines')?.textContent ?? null, dot: (e.querySelector('.dot') as HTMLElement | null)?.style.background ?? null,
+      });
+    }
+    if (pane.clientHeight === 0 || pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1) break;
+    const was = pane.scrollTop;
+    pane.scrollTop += pane.clientHeight;
+    await frame();
+    if (pane.scrollTop === was) throw new Error(`${paneId} stopped scrolling at ${was} of ${pane.scrollHeight}`);
+  }
+  pane.scrollTop = 0;
+  await frame();
+  return [...entries.values()].sort((a, b) => a.top - b.top);
+}, id);
+
+/**
+ * The Units and Log lists as a reader sees them, each read with its tab on show, the right panel opened for it
+ * when shut and shut again after; the Units tab is left on show.
+ */
+async function lists(page: Page) {
+  const shut = await page.evaluate(() => document.getElementById('right')!.classList.contains('shut'));
+  if (shut) await page.click('#right .handle');
+  await page.click('#right [data-tab="log"]');
+  const log = await readList(page, 'log');
+  await page.click('#right [data-tab="files"]');
+  const units = await readList(page, 'files');
+  if (shut) await page.click('#right .handle');
   return {
-    groups: [...document.querySelectorAll('#files .grp')].map((g) => g.textContent),
-    rows: rows.map((r) => ({ u: Number(r.dataset.u), hot: r.classList.contains('hot'), cx: r.querySelector('.f-cx')!.textContent,
-      bad: r.querySelector('.f-cx')!.classList.contains('bad'), tot: r.querySelector('.f-tot')!.textContent })),
-    stats: document.getElementById('stats')!.textContent,
-    log: [...document.querySelectorAll<HTMLElement>('#log .c')].map((c) => ({
-      c: Number(c.dataset.c), cur: c.classList.contains('cur'), small: c.querySelector('small')!.textContent,
-      lines: c.querySelector('.c-lines')!.textContent, dot: (c.querySelector('.dot') as HTMLElement).style.background })),
-    logGroups: [...document.querySelectorAll('#log .grp')].map((g) => g.textContent),
+    groups: units.filter((e) => e.grp).map((e) => e.text),
+    rows: units.filter((e) => !e.grp),
+    stats: await page.evaluate(() => document.getElementById('stats')!.textContent),
+    log: log.filter((e) => !e.grp),
+    logGroups: log.filter((e) => e.grp).map((e) => e.text),
   };
-});
+}
+
+/** Scrolls the Units list, a screenful at a time from the top, until a row whose text starts so is drawn; its unit. */
+const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (text) => {
+  const list = document.getElementById('files')!;
+  const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  list.scrollTop = 0;
+  await frame();
+  for (;;) {
+    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.textContent!.startsWith(text));
+    if (row) {
+      row.scrollIntoView({ block: 'center' });
+      await frame();
+      return Number(row.dataset.u);
+    }
+    if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) throw new Error(`no row for ${text}`);
+    list.scrollTop += list.clientHeight;
+    await frame();
+  }
+}, starts);
 
 test('the Units and Log lists at positions 0, 2 and 100', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
-  // The Units list is drawn while on show; the Log list follows even when hidden.
   await page.click('#right [data-tab="files"]');
   await pauseAt(page, 0);
   let l = await lists(page);
@@ -103,7 +160,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
   await slide(page, 'scrub', 2);
   l = await lists(page);
   assert.equal(l.log.length, 2);
-  assert.match(l.log[0].small, /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
+  assert.match(l.log[0].small ?? '', /^#2 · 2024-03-05 09:00 · 0000001 · 7 files · 7 hunks · \+0\u00a0min$/, 'a gap of 0 reads +0 min');
   assert.equal(l.log[1].small, '#1 · 2024-03-05 09:00 · 0000000 · 160 files · 160 hunks', 'no gap, no gap part');
   assert.deepEqual(l.log.map((r) => r.cur), [true, false]);
 
@@ -150,6 +207,8 @@ test('the Units list scrolls its first hot row to the middle when it is on show'
     return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
   });
   assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, JSON.stringify(where));
+  const drawn = await page.evaluate(() => document.querySelectorAll('#files .f').length);
+  assert.ok(drawn > 10 && drawn < 60, `only the rows near the view are drawn (${drawn} of 175)`);
   mkdirSync(SHOTS, { recursive: true });
   await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
   await ctx.close();
@@ -162,13 +221,17 @@ test('pointing at list rows puts their orbit or commit in focus in the scene', a
   const folder = await orbitIndex(page, 'src/engine/alpha/');
   const file = await orbitIndex(page, 'src/parser/a.rs');
   assert.ok(folder >= 0 && file >= 0);
+  assert.equal(await scrollToUnitRow(page, 'src/parser/a.rs'), 160);
   await page.hover('#files .f[data-u="160"]');
   assert.equal((await sceneState(page)).hover, file, 'a file row: its own orbit');
-  const alpha = await page.evaluate(() => [...document.querySelectorAll<HTMLElement>('#files .f')].find((r) => r.textContent!.startsWith('src/engine/alpha/'))!.dataset.u);
+  const alpha = await scrollToUnitRow(page, 'src/engine/alpha/');
   await page.hover(`#files .f[data-u="${alpha}"]`);
   assert.equal((await sceneState(page)).hover, folder, 'a file in a folder orbit: the folder orbit');
+  await page.evaluate(() => { document.getElementById('files')!.scrollTop = 0; });
+  await frames(page, 2);
   await page.hover('#files .grp >> nth=0');
   assert.equal((await sceneState(page)).hover, null, 'no row under the pointer');
+  await scrollToUnitRow(page, 'src/parser/a.rs');
   await page.hover('#files .f[data-u="160"]');
   await page.mouse.move(700, 20);
   await frames(page, 2);

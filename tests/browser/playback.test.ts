@@ -43,7 +43,10 @@ async function expectAt(page: Page, k: number, note: string) {
   assert.equal(r.strip, String(k), `${note}: the strip marks the position`);
   assert.equal(r.recent, k === 0 ? 'Nothing has happened yet.' : String(Math.min(20, k)), note);
   assert.equal(r.sofar, k === 0 ? '' : `${k} of ${N}`, note);
-  assert.deepEqual(r.log, Array.from({ length: Math.min(80, k) }, (_, i) => k - 1 - i), note);
+  // The Log draws the rows near its view (a screenful while its tab is hidden): the newest first, down from k.
+  const newest = Array.from({ length: Math.min(80, k) }, (_, i) => k - 1 - i);
+  assert.deepEqual(r.log, newest.slice(0, r.log.length), note);
+  assert.ok(r.log.length >= Math.min(k, 8), `${note}: ${r.log.length} rows drawn`);
   assert.equal(r.cur, k === 0 ? null : String(k - 1), note);
 }
 

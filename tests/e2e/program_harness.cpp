@@ -184,13 +184,9 @@ void commit_all(const fs::path& repo, const std::string& message) {
   git(repo, "commit -qm '" + message + "'");
 }
 
-nlohmann::json measure_into_tab(const fs::path& repo, const std::string& key, const std::string& then) {
+std::string keep_in_tab_script(const std::string& doc, const std::string& key) {
   const std::string quoted_key = nlohmann::json(key).dump();
-  return page(
-      "localStorage.setItem('dw-intro-seen', '1');"
-      "const text = await window.driftworkBridge.invoke('measure', { target: " + nlohmann::json(repo.string()).dump() +
-      ", stages: new window.driftworkBridge.Channel(() => {}) });"
-      R"JS(
+  return R"JS(
       const db = await new Promise((done, fail) => {
         const req = indexedDB.open('driftwork', 1);
         req.onupgradeneeded = () => req.result.createObjectStore('docs');
@@ -199,12 +195,19 @@ nlohmann::json measure_into_tab(const fs::path& repo, const std::string& key, co
       });
       await new Promise((done, fail) => {
         const tx = db.transaction('docs', 'readwrite');
-        tx.objectStore('docs').put({ doc: JSON.parse(text), at: Date.now() }, )JS" + quoted_key + R"JS();
+        tx.objectStore('docs').put({ doc: )JS" + doc + R"JS(, at: Date.now() }, )JS" + quoted_key + R"JS();
         tx.oncomplete = done;
         tx.onerror = () => fail(String(tx.error));
       });
       db.close();
-      sessionStorage.setItem('dw-local-doc', )JS" + quoted_key + ");" + then);
+      sessionStorage.setItem('dw-local-doc', )JS" + quoted_key + ");";
+}
+
+nlohmann::json measure_into_tab(const fs::path& repo, const std::string& key, const std::string& then) {
+  return page(
+      "localStorage.setItem('dw-intro-seen', '1');"
+      "const text = await window.driftworkBridge.invoke('measure', { target: " + nlohmann::json(repo.string()).dump() +
+      ", stages: new window.driftworkBridge.Channel(() => {}) });" + keep_in_tab_script("JSON.parse(text)", key) + then);
 }
 
 fs::path library_folder() { return g_harness.home / "data/com.lowmarsh.driftwork/measurements"; }

@@ -56,6 +56,10 @@ fs::path library_folder();
 // measurement's JSON as `text`; its result is answered. Needs a page of the program loaded.
 nlohmann::json measure_into_tab(const fs::path& repo, const std::string& key, const std::string& then);
 
+// Page script that keeps the document `doc` (a script expression) in the tab's store under `key`, as a dropped
+// file is kept, so that /open/ shows it.
+std::string keep_in_tab_script(const std::string& doc, const std::string& key);
+
 // Answers the next file chooser that opens, as a user would: chooses `path`, or cancels when it is empty.
 void answer_next_chooser(const fs::path& path);
 bool file_chooser_showing();

@@ -12,14 +12,14 @@ import { resolveDocument } from '../../page/lib/open/doc-source.ts';
 import { createHeldCard } from '../../page/lib/held/held-card.ts';
 import { setIdentity } from '../../page/lib/open/identity.ts';
 import { dateLabel } from '../../page/lib/labels.ts';
-import { renderLog } from '../../page/lib/lists/log-list.ts';
+import { logList } from '../../page/lib/lists/log-list.ts';
 import { renderNowCard } from '../../page/lib/timeline/now-card.ts';
 import { MAX_FILE_BYTES, notMeasurement, openUserFile, tooLarge, type Opener } from '../../page/lib/open/open-document.ts';
 import { createFolds } from '../../page/lib/held/orbit-note.ts';
 import { footerParts, pause, showPosition, wirePlayback } from '../../page/lib/timeline/playback.ts';
 import { buildStrip } from '../../page/lib/timeline/strip.ts';
 import { buildReadouts, moveNowMarkers } from '../../page/lib/readouts/index.ts';
-import { renderUnits } from '../../page/lib/lists/units-list.ts';
+import { renderStats, unitsList } from '../../page/lib/lists/units-list.ts';
 import { browserStandIn, MemoryStorage, NonFinite, type BrowserStandIn } from './stand-ins.ts';
 
 export type Outcome = { refused: string } | { accepted: { commits: number; units: number } };
@@ -100,10 +100,12 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
-  const lists = { list: byId('files'), stats: byId('stats') };
+  const units = unitsList(byId('files'), doc);
+  const log = logList(byId('log'), doc.commits, (c) => scene.beadColor(c));
   steps.push(
-    (_, view) => renderUnits(lists, view, doc),
-    (_, view) => renderLog(byId('log'), doc.commits, view.k, (c) => scene.beadColor(c)),
+    (_, view) => units.render(view),
+    (_, view) => renderStats(byId('stats'), view, doc),
+    (_, view) => log.render(view.k),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
     (report) => moveNowMarkers(document, report.k, doc.commits.length),

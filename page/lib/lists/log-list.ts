@@ -2,7 +2,7 @@
 import type { Commit } from '../../../data/document/types.ts';
 import { gapLabel } from '../labels.ts';
 import type { Rgb } from '../../../viewer/index.ts';
-import { placeChildren } from './place-children.ts';
+import { windowList } from './window-list.ts';
 
 export const LOG_ROWS = 80;
 
@@ -13,48 +13,83 @@ export function logLine(c: Commit, i: number): string {
   return `#${i + 1} · ${c.t.slice(0, 16).replace('T', ' ')} · ${c.h} · ${c.files} files · ${c.hunks} hunks${gap}`;
 }
 
-function logRow(doc: Document, c: Commit, i: number, current: boolean, colour: Rgb): HTMLElement {
-  const row = doc.createElement('div');
-  row.className = current ? 'c cur' : 'c';
-  row.dataset.c = String(i);
-  const dot = row.appendChild(doc.createElement('i'));
+/** A row's element and the parts that name its commit. */
+interface LogRow {
+  /** The commit it names. */
+  i: number;
+  el: HTMLElement;
+  dot: HTMLElement;
+  subject: HTMLElement;
+  small: HTMLElement;
+  add: HTMLElement;
+  del: HTMLElement;
+}
+
+function newRow(doc: Document): LogRow {
+  const el = doc.createElement('div');
+  const dot = el.appendChild(doc.createElement('i'));
   dot.className = 'dot';
-  dot.style.background = `rgb(${colour.join(', ')})`;
-  const text = row.appendChild(doc.createElement('div'));
+  const text = el.appendChild(doc.createElement('div'));
   text.className = 'c-text';
-  text.appendChild(doc.createElement('span')).textContent = c.s;
-  text.appendChild(doc.createElement('small')).textContent = logLine(c, i);
-  const lines = row.appendChild(doc.createElement('span'));
+  const subject = text.appendChild(doc.createElement('span'));
+  const small = text.appendChild(doc.createElement('small'));
+  const lines = el.appendChild(doc.createElement('span'));
   lines.className = 'c-lines num';
   const add = lines.appendChild(doc.createElement('span'));
   add.className = 'add';
-  add.textContent = `+${c.add}`;
   const del = lines.appendChild(doc.createElement('span'));
   del.className = 'del';
-  del.textContent = `−${c.del}`;
-  return row;
+  return { i: -1, el, dot, subject, small, add, del };
 }
 
-/** Rows kept between cursor moves: a step forward adds one row at the top and drops one at the bottom. */
-const kept = new WeakMap<HTMLElement, Map<number, HTMLElement>>();
+/** Makes the row name commit i. */
+function fillRow(row: LogRow, c: Commit, i: number, colour: Rgb): void {
+  row.i = i;
+  row.el.dataset.c = String(i);
+  row.dot.style.background = `rgb(${colour.join(', ')})`;
+  row.subject.textContent = c.s;
+  row.small.textContent = logLine(c, i);
+  row.add.textContent = `+${c.add}`;
+  row.del.textContent = `−${c.del}`;
+}
 
-export function renderLog(list: HTMLElement, commits: readonly Commit[], k: number, colour: (c: Commit) => Rgb): void {
-  const doc = list.ownerDocument;
-  const old = kept.get(list) ?? new Map<number, HTMLElement>();
-  const rows = new Map<number, HTMLElement>();
-  for (let i = k - 1; i >= Math.max(0, k - LOG_ROWS); i--) {
-    const row = old.get(i) ?? logRow(doc, commits[i], i, false, colour(commits[i]));
-    const current = i === k - 1;
-    if (row.classList.contains('cur') !== current) row.classList.toggle('cur', current);
-    rows.set(i, row);
-  }
-  kept.set(list, rows);
-  if (rows.size === 0) {
-    const line = doc.createElement('div');
-    line.className = 'grp';
-    line.textContent = 'No commits yet.';
-    list.replaceChildren(line);
-    return;
-  }
-  placeChildren(list, [...rows.values()]);
+/** The height the style sheet gives a row; the windowed list places rows by it. */
+export const LOG_ROW_PX = 66;
+
+export interface LogList {
+  /** Shows the latest commits up to k, newest first; only the rows near the view are drawn. */
+  render(k: number): void;
+}
+
+export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (c: Commit) => Rgb): LogList {
+  const doc = pane.ownerDocument;
+  const window = windowList(pane);
+  const rows = new WeakMap<HTMLElement, LogRow>();
+  const none = doc.createElement('div');
+  none.className = 'grp';
+  none.textContent = 'No commits yet.';
+  return {
+    render(k) {
+      const count = Math.min(LOG_ROWS, k);
+      // Row r names commit k − 1 − r; with no commit the list is one line.
+      window.show({
+        count: Math.max(1, count),
+        top: (r) => r * LOG_ROW_PX,
+        key: (r) => (count === 0 ? 'none' : `c${k - 1 - r}`),
+        draw: (r, kept) => {
+          if (count === 0) return none;
+          const i = k - 1 - r;
+          let row = kept && rows.get(kept);
+          if (!row) {
+            row = newRow(doc);
+            rows.set(row.el, row);
+          }
+          if (row.i !== i) fillRow(row, commits[i], i, colour(commits[i]));
+          const className = r === 0 ? 'c cur' : 'c';
+          if (row.el.className !== className) row.el.className = className;
+          return row.el;
+        },
+      });
+    },
+  };
 }

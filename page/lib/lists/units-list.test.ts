@@ -3,28 +3,50 @@ import assert from 'node:assert/strict';
 import { makeDocument } from '../../../data/document/make-document.ts';
 import { aliveAt } from '../../../viewer/index.ts';
 import { logLine } from './log-list.ts';
-import { cxText, summariseUnits } from './units-list.ts';
+import { cxText, UnitsAt } from './units-list.ts';
+import { UnitOrder } from './unit-order.ts';
+import { normaliseDocument } from '../../../data/document/normalise.ts';
+import { generateDocument } from '../../../bench/scene/generate-document.ts';
 
-test('units group by area in document order, largest first, 150 rows at most, every line counted', () => {
+function unitsAt(doc: ReturnType<typeof makeDocument>, k: number, order = new UnitOrder((u) => doc.units[u].area)): UnitsAt {
+  const view = { k, commit: doc.commits[k - 1] ?? null, alive: aliveAt(doc.commits, k), cx: () => null };
+  order.update(view.alive);
+  return new UnitsAt(view, doc, order);
+}
+
+test('units group by area in document order, largest first, 150 rows at most', () => {
   const units = [
     ...Array.from({ length: 160 }, (_, i) => ({ id: `src/f${i}.rs`, area: 'core' })),
     { id: 'docs/a.md', area: 'docs' }, { id: 't/a.rs', area: 'tests' }, { id: 't/b.rs', area: 'tests' }, { id: 'odd', area: 'nowhere' },
   ];
   const changes = units.map((_, u) => [u, u + 1, 0, u + 1] as [number, number, number, number]);
   const doc = makeDocument(units, [{ changes: changes.slice(0, 100) }, { changes: changes.slice(100) }]);
-  const view = { k: 2, commit: doc.commits[1], alive: aliveAt(doc.commits, 2), cx: () => null };
-  const s = summariseUnits(view, doc);
-  assert.deepEqual(s.groups.map((g) => [g.label, g.count, g.rows.length, g.more]), [['core', 160, 150, 10], ['tests', 2, 2, 0], ['docs', 1, 1, 0]]);
-  assert.equal(s.groups[0].rows[0].id, 'src/f159.rs');
-  assert.deepEqual(s.groups[1].rows.map((r) => r.id), ['t/b.rs', 't/a.rs']);
-  // Lines of the named areas only; the unit in an unnamed area still counts among the units.
-  assert.equal(s.lines, (160 * 161) / 2 + 161 + 162 + 163);
-  assert.deepEqual([s.units, s.tests, s.docs], [164, 2, 1]);
-  assert.deepEqual(s.groups[0].rows.map((r) => r.hot).slice(0, 60).every(Boolean), true, 'units of the current commit are hot');
-  assert.equal(s.groups[0].rows[60].hot, false);
-  const bars = s.groups[0].rows.map((r) => r.bar);
-  assert.ok(Math.abs(bars[0] - (Math.log2(161) / Math.log2(165)) * 100) < 1e-9, 'bar against the largest unit anywhere');
-  assert.ok(bars.every((b) => b >= 3));
+  const at = unitsAt(doc, 2);
+  assert.deepEqual(at.groups.map((g) => [g.label, g.units.length, g.rows, g.more]), [['core', 160, 150, 10], ['tests', 2, 2, 0], ['docs', 1, 1, 0]]);
+  assert.equal(doc.units[at.groups[0].units[0]].id, 'src/f159.rs');
+  assert.deepEqual(at.groups[1].units.map((u) => doc.units[u].id), ['t/b.rs', 't/a.rs']);
+  const rows = at.groups[0].units.slice(0, 150).map((u) => at.row(u));
+  assert.deepEqual(rows.map((r) => r.hot).slice(0, 60).every(Boolean), true, 'units of the current commit are hot');
+  assert.equal(rows[60].hot, false);
+  assert.ok(Math.abs(rows[0].bar - (Math.log2(161) / Math.log2(165)) * 100) < 1e-9, 'bar against the largest unit anywhere');
+  assert.ok(rows.every((r) => r.bar >= 3));
+  assert.deepEqual(unitsAt(doc, 0).groups, [], 'nothing alive, no group');
+});
+
+test('the order carried across moves is the order a fresh sort gives', () => {
+  const doc = normaliseDocument(generateDocument(600, 120, 7));
+  const fresh = (k: number) => {
+    const alive = aliveAt(doc.commits, k);
+    return ['core', 'tests', 'docs', 'tooling'].map((area) => [...alive.keys()].filter((u) => doc.units[u].area === area)
+      .sort((a, b) => alive.get(b)!.tot - alive.get(a)!.tot || a - b));
+  };
+  const order = new UnitOrder((u) => doc.units[u].area);
+  // Steps forward and back move a few units; jumps move most of them.
+  const moves = [5, 6, 7, 8, 150, 151, 152, 151, 150, 400, 12, 599, 600, 598, 0, 300, 301];
+  for (const k of moves) {
+    order.update(aliveAt(doc.commits, k));
+    assert.deepEqual(['core', 'tests', 'docs', 'tooling'].map((area) => order.units(area)), fresh(k), `at ${k}`);
+  }
 });
 
 test('the complexity cell', () => {

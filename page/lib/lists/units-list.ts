@@ -2,7 +2,8 @@
 import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
-import { placeChildren } from './place-children.ts';
+import { UnitOrder } from './unit-order.ts';
+import { windowList, type WindowEntries } from './window-list.ts';
 
 /** The full document's units and areas: the list names files even when the scene draws folder orbits. */
 export interface UnitsDoc {
@@ -12,6 +13,10 @@ export interface UnitsDoc {
 
 export const ROWS_PER_AREA = 150;
 export const CX_TITLE = 'peak CC / mean CC per function / functions over 50 lines';
+
+/** Heights the style sheet gives a unit row and a group line; the windowed list places entries by them. */
+export const ROW_PX = 32;
+export const LINE_PX = 38;
 
 export interface UnitRow {
   unit: number;
@@ -26,18 +31,11 @@ export interface UnitRow {
 export interface AreaGroup {
   label: string;
   color: string;
-  count: number;
-  rows: UnitRow[];
+  /** The area's alive units, largest first; the first ROWS_PER_AREA of them have rows. */
+  units: readonly number[];
+  rows: number;
   /** Alive units beyond the rows shown. */
   more: number;
-}
-
-export interface UnitsSummary {
-  groups: AreaGroup[];
-  lines: number;
-  units: number;
-  tests: number;
-  docs: number;
 }
 
 export function cxText(cx: { max: number; mean: number; long: number } | null): UnitRow['cx'] {
@@ -45,34 +43,34 @@ export function cxText(cx: { max: number; mean: number; long: number } | null): 
   return { text: `${cx.max} · ${cx.mean}${cx.long !== 0 ? ` · ${cx.long}L` : ''}`, bad: cx.max > 10 };
 }
 
-export function summariseUnits(view: CommitView, doc: UnitsDoc): UnitsSummary {
-  const byArea = new Map<string, { unit: number; tot: number }[]>();
-  let top = 1;
-  let tests = 0, docs = 0;
-  for (const [unit, info] of view.alive) {
-    const area = doc.units[unit]?.area ?? '';
-    if (area === 'tests') tests += 1;
-    if (area === 'docs') docs += 1;
-    if (!byArea.has(area)) byArea.set(area, []);
-    byArea.get(area)!.push({ unit, tot: info.tot });
-    top = Math.max(top, info.tot);
+/** The list at one position: its groups in document order, and what a row needs besides its own unit. */
+export class UnitsAt {
+  readonly groups: AreaGroup[] = [];
+  /** The largest unit's lines, at least 1: the size bars' scale. */
+  readonly top: number;
+  readonly hot: ReadonlySet<number>;
+
+  constructor(readonly view: CommitView, readonly doc: UnitsDoc, order: UnitOrder) {
+    let top = 1;
+    for (const info of view.alive.values()) if (info.tot > top) top = info.tot;
+    this.top = top;
+    this.hot = new Set((view.commit?.changes ?? []).map((c) => c[0]));
+    for (const area of doc.areas) {
+      const units = order.units(area.name);
+      if (units.length === 0) continue;
+      const rows = Math.min(ROWS_PER_AREA, units.length);
+      this.groups.push({ label: area.label, color: area.color, units, rows, more: units.length - rows });
+    }
   }
-  const hot = new Set((view.commit?.changes ?? []).map((c) => c[0]));
-  let lines = 0;
-  const groups: AreaGroup[] = [];
-  for (const area of doc.areas) {
-    const members = byArea.get(area.name);
-    if (!members) continue;
-    members.sort((a, b) => b.tot - a.tot);
-    for (const m of members) lines += m.tot;
-    const rows = members.slice(0, ROWS_PER_AREA).map(({ unit, tot }) => ({
-      unit, id: doc.units[unit].id, tot, hot: hot.has(unit),
-      bar: Math.max(3, (Math.log2(1 + tot) / Math.log2(1 + top)) * 100),
-      cx: cxText(view.cx(unit)),
-    }));
-    groups.push({ label: area.label, color: area.color, count: members.length, rows, more: members.length - rows.length });
+
+  row(unit: number): UnitRow {
+    const tot = this.view.alive.get(unit)?.tot ?? 0;
+    return {
+      unit, id: this.doc.units[unit].id, tot, hot: this.hot.has(unit),
+      bar: Math.max(3, (Math.log2(1 + tot) / Math.log2(1 + this.top)) * 100),
+      cx: cxText(this.view.cx(unit)),
+    };
   }
-  return { groups, lines, units: view.alive.size, tests, docs };
 }
 
 function groupLine(doc: Document, text: string): HTMLElement {
@@ -85,30 +83,34 @@ function groupLine(doc: Document, text: string): HTMLElement {
 /** A row's element and the parts a cursor move may change. */
 interface RowParts {
   el: HTMLElement;
+  id: HTMLElement;
   bar: HTMLElement;
   cx: HTMLElement;
   tot: HTMLElement;
-  shown: { hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
+  shown: { unit: number; hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
 }
 
-function newRow(doc: Document, row: UnitRow): RowParts {
+function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
-  el.dataset.u = String(row.unit);
   const name = el.appendChild(doc.createElement('div'));
   name.className = 'f-name';
-  name.appendChild(doc.createElement('span')).textContent = row.id;
+  const id = name.appendChild(doc.createElement('span'));
   const bar = name.appendChild(doc.createElement('i'));
   const cx = el.appendChild(doc.createElement('span'));
   cx.title = CX_TITLE;
   const tot = el.appendChild(doc.createElement('span'));
   tot.className = 'f-tot num';
-  return { el, bar, cx, tot, shown: { hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
+  return { el, id, bar, cx, tot, shown: { unit: -1, hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
 }
 
-/** Writes only what differs from what the row shows. */
+/** Writes only what differs from what the row shows, which may be another unit's row. */
 function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const { shown } = parts;
-  const want = { hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  const want = { unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  if (want.unit !== shown.unit) {
+    parts.el.dataset.u = String(row.unit);
+    parts.id.textContent = row.id;
+  }
   if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
   if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
   if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
@@ -125,34 +127,114 @@ function statPart(doc: Document, value: string, word: string): HTMLElement {
   return part;
 }
 
-/** Rows and group lines of each list, kept between cursor moves so that a move only touches what changed. */
-const kept = new WeakMap<HTMLElement, { rows: Map<number, RowParts>; lines: Map<string, HTMLElement> }>();
+/** The entries of the list at one position: per group its head line, its rows and a line for the rest. */
+class UnitsEntries implements WindowEntries {
+  readonly count: number;
+  /** Per group, the index and the px where its head line stands; one more of each for the end. */
+  readonly #starts: number[] = [0];
+  readonly #px: number[] = [0];
 
-export function renderUnitsList(list: HTMLElement, view: CommitView, units: UnitsDoc): void {
-  const doc = list.ownerDocument;
-  const summary = summariseUnits(view, units);
-  const old = kept.get(list) ?? { rows: new Map(), lines: new Map() };
-  const next = { rows: new Map<number, RowParts>(), lines: new Map<string, HTMLElement>() };
-  const line = (key: string, text: string) => {
-    const el = old.lines.get(key) ?? groupLine(doc, text);
+  constructor(readonly at: UnitsAt, readonly draw: WindowEntries['draw']) {
+    for (const g of at.groups) {
+      const lines = g.more > 0 ? 2 : 1;
+      this.#starts.push(this.#starts[this.#starts.length - 1] + lines + g.rows);
+      this.#px.push(this.#px[this.#px.length - 1] + lines * LINE_PX + g.rows * ROW_PX);
+    }
+    // With no row at all the list is one line.
+    if (at.groups.length === 0) {
+      this.#starts.push(1);
+      this.#px.push(LINE_PX);
+    }
+    this.count = this.#starts[this.#starts.length - 1];
+  }
+
+  #groupOf(i: number): number {
+    let g = 0;
+    while (g + 2 < this.#starts.length && this.#starts[g + 1] <= i) g++;
+    return g;
+  }
+
+  /** The group entry i belongs to and its place in it: 0 the head line, then the rows, then the rest. */
+  locate(i: number): { group: AreaGroup; at: number } | null {
+    const g = this.#groupOf(i);
+    const group = this.at.groups[g];
+    return group ? { group, at: i - this.#starts[g] } : null;
+  }
+
+  top(i: number): number {
+    if (i >= this.count) return this.#px[this.#px.length - 1];
+    const g = this.#groupOf(i);
+    const into = i - this.#starts[g];
+    const rows = this.at.groups[g]?.rows ?? 0;
+    return this.#px[g] + (into === 0 ? 0 : LINE_PX + Math.min(into - 1, rows) * ROW_PX);
+  }
+
+  key(i: number): string {
+    const place = this.locate(i);
+    if (!place) return 'none';
+    const { group, at } = place;
+    if (at === 0) return `head ${group.label}`;
+    return at <= group.rows ? `u${group.units[at - 1]}` : `more ${group.label}`;
+  }
+
+  /** The index of the first row of a unit the current commit changed, or −1. */
+  firstHot(): number {
+    for (let g = 0; g < this.at.groups.length; g++) {
+      const { units, rows } = this.at.groups[g];
+      let first = -1;
+      for (const unit of this.at.hot) {
+        const place = units.indexOf(unit);
+        if (place >= 0 && place < rows && (first < 0 || place < first)) first = place;
+      }
+      if (first >= 0) return this.#starts[g] + 1 + first;
+    }
+    return -1;
+  }
+}
+
+export interface UnitsList {
+  /** Shows the list at the view's position; only the entries near the view are drawn. */
+  render(view: CommitView): void;
+  /** Brings the first row the current commit changed to the middle of the list. */
+  centreHot(behavior: ScrollBehavior): void;
+}
+
+export function unitsList(pane: HTMLElement, units: UnitsDoc): UnitsList {
+  const doc = pane.ownerDocument;
+  const window = windowList(pane);
+  const order = new UnitOrder((unit) => units.units[unit]?.area ?? '');
+  const parts = new WeakMap<HTMLElement, RowParts>();
+  let entries: UnitsEntries | null = null;
+
+  const line = (kept: HTMLElement | undefined, text: string) => {
+    const el = kept?.classList.contains('grp') ? kept : groupLine(doc, text);
     if (el.textContent !== text) el.textContent = text;
-    next.lines.set(key, el);
     return el;
   };
-  const nodes: HTMLElement[] = [];
-  for (const group of summary.groups) {
-    nodes.push(line(`head ${group.label}`, `${group.label} · ${group.count}`));
-    for (const row of group.rows) {
-      const parts = old.rows.get(row.unit) ?? newRow(doc, row);
-      updateRow(parts, row, group.color);
-      next.rows.set(row.unit, parts);
-      nodes.push(parts.el);
-    }
-    if (group.more > 0) nodes.push(line(`more ${group.label}`, `and ${countLabel(group.more)} more, smaller`));
-  }
-  if (nodes.length === 0) nodes.push(line('none', 'No units yet.'));
-  kept.set(list, next);
-  placeChildren(list, nodes);
+  const draw = (i: number, kept: HTMLElement | undefined): HTMLElement => {
+    const place = entries!.locate(i);
+    if (!place) return line(kept, 'No units yet.');
+    const { group, at } = place;
+    if (at === 0) return line(kept, `${group.label} · ${group.units.length}`);
+    if (at > group.rows) return line(kept, `and ${countLabel(group.more)} more, smaller`);
+    const row = entries!.at.row(group.units[at - 1]);
+    const made = (kept && parts.get(kept)) ?? newRow(doc);
+    parts.set(made.el, made);
+    updateRow(made, row, group.color);
+    return made.el;
+  };
+
+  return {
+    render(view) {
+      order.update(view.alive);
+      entries = new UnitsEntries(new UnitsAt(view, units, order), draw);
+      window.show(entries);
+    },
+    centreHot(behavior) {
+      const index = entries?.firstHot() ?? -1;
+      if (index >= 0) window.centre(index, behavior);
+    },
+  };
 }
 
 export function renderStats(stats: HTMLElement, view: CommitView, units: UnitsDoc): void {
@@ -178,30 +260,15 @@ export function renderStats(stats: HTMLElement, view: CommitView, units: UnitsDo
   });
 }
 
-export function renderUnits(targets: { list: HTMLElement; stats: HTMLElement }, view: CommitView, units: UnitsDoc): void {
-  renderUnitsList(targets.list, view, units);
-  renderStats(targets.stats, view, units);
-}
-
-/** Brings the first row the current commit changed to the middle of the list, when the list is on show. */
-export function scrollToHot(list: HTMLElement, reducedMotion: boolean): void {
-  if (!list.hasAttribute('data-active')) return;
-  const row = list.querySelector<HTMLElement>('.f.hot');
-  if (!row) return;
-  const box = row.getBoundingClientRect();
-  const top = list.scrollTop + box.top - list.getBoundingClientRect().top - (list.clientHeight - box.height) / 2;
-  list.scrollTo({ top: Math.max(0, top), behavior: reducedMotion ? 'auto' : 'smooth' });
-}
-
-/** scrollToHot once per frame, however many cursor moves the frame saw: scrolling reads the list's layout. */
-export function hotScroller(list: HTMLElement, reducedMotion: boolean): () => void {
+/** centreHot once per frame, however many cursor moves the frame saw, and only while the list is on show. */
+export function hotScroller(pane: HTMLElement, list: UnitsList, reducedMotion: boolean): () => void {
   let pending = false;
   return () => {
     if (pending) return;
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
-      scrollToHot(list, reducedMotion);
+      if (pane.hasAttribute('data-active')) list.centreHot(reducedMotion ? 'auto' : 'smooth');
     });
   };
 }

@@ -2,6 +2,7 @@
 import type { Area, Commit, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from '../lists/commit-view.ts';
 import { countLabel, NBSP, oneDecimal, percentLabel } from '../labels.ts';
+import { placeChildren } from '../lists/place-children.ts';
 
 export const RECENT = 20;
 const DAY_MS = 86_400_000;
@@ -95,7 +96,15 @@ export function sofarOf(view: NowView, doc: NowDoc): Row[] {
   ];
 }
 
-function numberRow(doc: Document, row: Row): HTMLElement {
+/** A number row on show, and what it was drawn from. */
+interface RowParts {
+  el: HTMLElement;
+  value: HTMLElement;
+  /** Label and note: the row is made again only when they change. */
+  key: string;
+}
+
+function numberRow(doc: Document, row: Row): RowParts {
   const el = doc.createElement('div');
   el.className = 'm';
   const label = el.appendChild(doc.createElement('span'));
@@ -104,13 +113,24 @@ function numberRow(doc: Document, row: Row): HTMLElement {
   const value = el.appendChild(doc.createElement('span'));
   value.className = 'num';
   value.textContent = row.value;
-  return el;
+  return { el, value, key: `${row.label}\n${row.note ?? ''}` };
 }
 
-function areaBars(doc: Document, recent: Recent): HTMLElement {
+/** The area bars on show, and the areas they were drawn for. */
+interface BarParts {
+  el: HTMLElement;
+  bars: HTMLElement[];
+  values: HTMLElement[];
+  key: string;
+}
+
+const barsKey = (recent: Recent) => recent.volumes.map((v) => v.area.name).join('\n');
+
+function areaBars(doc: Document, recent: Recent): BarParts {
   const block = doc.createElement('div');
   block.className = 'areas';
-  for (const { area, volume } of recent.volumes) {
+  const parts: BarParts = { el: block, bars: [], values: [], key: barsKey(recent) };
+  for (const { area } of recent.volumes) {
     const line = block.appendChild(doc.createElement('div'));
     const dot = line.appendChild(doc.createElement('i'));
     dot.className = 'dot';
@@ -119,13 +139,49 @@ function areaBars(doc: Document, recent: Recent): HTMLElement {
     const track = line.appendChild(doc.createElement('span'));
     track.className = 'track';
     const bar = track.appendChild(doc.createElement('b'));
-    bar.style.width = `${(volume / recent.top) * 100}%`;
     bar.style.background = area.color;
+    parts.bars.push(bar);
     const value = line.appendChild(doc.createElement('span'));
     value.className = 'num';
-    value.textContent = countLabel(volume);
+    parts.values.push(value);
   }
-  return block;
+  return parts;
+}
+
+function setText(el: HTMLElement, text: string): void {
+  if (el.textContent !== text) el.textContent = text;
+}
+
+/** What each card shows, kept between cursor moves so that a move rewrites only the numbers that changed. */
+interface CardParts {
+  rows: RowParts[];
+  bars: BarParts | null;
+}
+const shown = new WeakMap<HTMLElement, CardParts>();
+
+function showRows(target: HTMLElement, rows: Row[], recent: Recent | null): void {
+  const doc = target.ownerDocument;
+  const was = shown.get(target);
+  const parts: CardParts = { rows: [], bars: null };
+  rows.forEach((row, i) => {
+    const kept = was?.rows[i];
+    const part = kept && kept.key === `${row.label}\n${row.note ?? ''}` ? kept : numberRow(doc, row);
+    setText(part.value, row.value);
+    parts.rows.push(part);
+  });
+  if (recent && recent.volumes.length > 0) {
+    const kept = was?.bars;
+    const bars = kept && kept.key === barsKey(recent) ? kept : areaBars(doc, recent);
+    recent.volumes.forEach(({ volume }, i) => {
+      const width = `${(volume / recent.top) * 100}%`;
+      if (bars.bars[i].style.width !== width) bars.bars[i].style.width = width;
+      setText(bars.values[i], countLabel(volume));
+    });
+    parts.bars = bars;
+  }
+  shown.set(target, parts);
+  const nodes = [...parts.rows.map((r) => r.el), ...(parts.bars ? [parts.bars.el] : [])];
+  placeChildren(target, nodes);
 }
 
 export function renderNowCard(targets: { recent: HTMLElement; sofar: HTMLElement }, view: NowView, nowDoc: NowDoc): void {
@@ -136,11 +192,11 @@ export function renderNowCard(targets: { recent: HTMLElement; sofar: HTMLElement
     note.textContent = 'Nothing has happened yet.';
     targets.recent.replaceChildren(note);
     targets.sofar.replaceChildren();
+    shown.delete(targets.recent);
+    shown.delete(targets.sofar);
     return;
   }
   const recent = recentOf(view, nowDoc);
-  const blocks = recent.rows.map((row) => numberRow(doc, row));
-  if (recent.volumes.length > 0) blocks.push(areaBars(doc, recent));
-  targets.recent.replaceChildren(...blocks);
-  targets.sofar.replaceChildren(...sofarOf(view, nowDoc).map((row) => numberRow(doc, row)));
+  showRows(targets.recent, recent.rows, recent);
+  showRows(targets.sofar, sofarOf(view, nowDoc), null);
 }
