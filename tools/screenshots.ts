@@ -1,8 +1,9 @@
 // Makes the pictures for looking at the page by eye: the long history at four widths, engine-measured histories of
-// 2,000 and 5,000 commits at 900 and 1,440 px (playing, and paused with a trail held and the right panel open),
-// the scene alone and the Process and Code tabs, each in both themes. Nothing is checked here; the browser tests
+// 2,000 and 5,000 commits at 900 and 1,440 px (playing, paused with a trail held and the right panel open, and its
+// Units and Log tabs), the scene alone and the Process and Code tabs, each in both themes. Nothing is checked here; the browser tests
 // check behaviour.
 //   node --import tsx tools/screenshots.ts [folder]     (default: build/screenshots)
+//   DW_SHOTS=engine ...                                  the engine-measured histories alone
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
@@ -64,6 +65,11 @@ async function engineHistoryShots(out: string): Promise<void> {
           await page.screenshot({ path: join(out, `on-stage-${n}-${width}-${themeName(dark)}.png`) });
           await holdNearCentre(page);
           await page.screenshot({ path: join(out, `held-${n}-${width}-${themeName(dark)}.png`) });
+          for (const tab of ['files', 'log']) {
+            await page.click(`#right [data-tab="${tab}"]`);
+            await frames(page, 4);
+            await page.locator('#right').screenshot({ path: join(out, `${tab}-${n}-${width}-${themeName(dark)}.png`) });
+          }
           await ctx.close();
         }
       }
@@ -133,6 +139,8 @@ async function readoutShots(out: string): Promise<void> {
 async function main(): Promise<void> {
   const out = resolve(process.argv[2] ?? join(ROOT, 'build/screenshots'));
   mkdirSync(out, { recursive: true });
+  const only = process.env.DW_SHOTS;
+  if (only === 'engine') return engineHistoryShots(out);
   await longHistoryShots(out);
   await engineHistoryShots(out);
   await sceneShots(out);
