@@ -21,7 +21,7 @@ import { dateLabel } from './lib/labels.ts';
 import { commitView, type CommitStep } from './lib/lists/commit-view.ts';
 import { logList } from './lib/lists/log-list.ts';
 import { wireListHover } from './lib/lists/panels-hover.ts';
-import { hotScroller, renderStats, unitsList } from './lib/lists/units-list.ts';
+import { renderStats, unitsList } from './lib/lists/units-list.ts';
 import { whenShown } from './lib/lists/when-shown.ts';
 import { NO_DOCUMENT, resolveDocument } from './lib/open/doc-source.ts';
 import { wireDropzone } from './lib/open/dropzone.ts';
@@ -162,22 +162,21 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
   const pane = byId('files');
-  const units = unitsList(pane, doc);
+  const units = unitsList(pane, doc, matchMedia('(prefers-reduced-motion: reduce)').matches);
   const log = logList(byId('log'), doc.commits, (c) => scene.beadColor(c));
   const stats = byId('stats');
-  const scrollSoon = hotScroller(pane, units, matchMedia('(prefers-reduced-motion: reduce)').matches);
-  // The Units list, the costliest to redraw, is redrawn while on show, and from the latest position when it shows.
+  // The lists are redrawn while on show, and from the latest position when they show.
   const showUnits = whenShown(pane);
+  const showLog = whenShown(byId('log'));
   cursor.join(
     (_, view) => showUnits(() => units.render(view)),
     (_, view) => renderStats(stats, view, doc),
-    (_, view) => log.render(view.k),
+    (_, view) => showLog(() => log.render(view.k)),
     (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
     (report) => strip.setK(report.k),
     (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => paintFill(footer.scrub),
-    () => scrollSoon(),
   );
   return { footer, strip };
 }

@@ -89,11 +89,13 @@ const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
   pane.scrollTop = 0;
   await frame();
   for (;;) {
-    for (const e of pane.querySelectorAll<HTMLElement>('.window-body > *')) {
-      const key = `${e.style.top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
+    const body = pane.querySelector('.window-body')!.getBoundingClientRect().top;
+    for (const e of pane.querySelectorAll<HTMLElement>('.window-run > *')) {
+      const top = e.getBoundingClientRect().top - body;
+      const key = `${top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
       if (entries.has(key)) continue;
       entries.set(key, {
-        top: parseFloat(e.style.top), grp: e.classList.contains('grp'), text: e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
+        top, grp: e.classList.contains('grp'), text: e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
         hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: e.querySelector('.f-cx')?.textContent ?? null,
         bad: !!e.querySelector('.f-cx.bad'), tot: e.querySelector('.f-tot')?.textContent ?? null, small: e.querySelector('small')?.textContent ?? null,
         lines: e.querySelector('.c-lines')?.textContent ?? null, dot: (e.querySelector('.dot') as HTMLElement | null)?.style.background ?? null,
@@ -194,24 +196,29 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
   await ctx.close();
 });
 
-test('the Units list scrolls its first hot row to the middle when it is on show', async () => {
-  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440, height: 700 });
-  await pauseAt(page, 99);
-  await page.click('#right [data-tab="files"]');
-  await slide(page, 'scrub', 100);
-  await frames(page, 2); // the scroll waits for the next frame
-  const where = await page.evaluate(() => {
-    const list = document.getElementById('files')!;
-    const row = list.querySelector('.f.hot')!.getBoundingClientRect();
-    const box = list.getBoundingClientRect();
-    return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
-  });
-  assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, JSON.stringify(where));
-  const drawn = await page.evaluate(() => document.querySelectorAll('#files .f').length);
-  assert.ok(drawn > 10 && drawn < 60, `only the rows near the view are drawn (${drawn} of 175)`);
-  mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
-  await ctx.close();
+test('the Units list scrolls its first hot row to the middle when it is on show, at once when it is far', async () => {
+  for (const reducedMotion of [true, false]) {
+    const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440, height: 700, reducedMotion });
+    await pauseAt(page, 99);
+    await page.click('#right [data-tab="files"]');
+    await slide(page, 'scrub', 100);
+    // More than a screenful away, the row is shown at once even where the list may glide.
+    await frames(page, 2);
+    const where = await page.evaluate(() => {
+      const list = document.getElementById('files')!;
+      const row = list.querySelector('.f.hot')!.getBoundingClientRect();
+      const box = list.getBoundingClientRect();
+      return { scrolled: list.scrollTop, middle: row.top + row.height / 2 - (box.top + list.clientHeight / 2) };
+    });
+    assert.ok(where.scrolled > 0 && Math.abs(where.middle) < 2, `${JSON.stringify(where)}, reduced motion ${reducedMotion}`);
+    const drawn = await page.evaluate(() => document.querySelectorAll('#files .f').length);
+    assert.ok(drawn > 10 && drawn < 60, `only the rows near the view are drawn (${drawn} of 175)`);
+    if (reducedMotion) {
+      mkdirSync(SHOTS, { recursive: true });
+      await page.screenshot({ path: join(SHOTS, 'panels-units-1440.png') });
+    }
+    await ctx.close();
+  }
 });
 
 test('pointing at list rows puts their orbit or commit in focus in the scene', async () => {
@@ -290,6 +297,8 @@ test('the held card names the trail, stays between the panels and the code panel
     <= document.getElementById('code-panel')!.getBoundingClientRect().left - 11.5, null, { timeout: 2000 });
   assert.equal((await sceneState(page)).held, at.unit, 'the card moved left of the code panel while the trail stayed held');
   await page.evaluate(() => { document.getElementById('code-panel')!.hidden = true; });
+  // The card goes back beside the trail before the pointer comes back to it.
+  await frames(page, 3);
 
   await page.mouse.move(at.x, at.y);
   await frames(page, 2);

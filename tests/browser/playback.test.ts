@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { type Page } from 'playwright-core';
-import { clickStrip, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
+import { clickStrip, frames, openDocument, sceneState, slide, smallDocument } from './panels-fixture.ts';
 import { holdClock } from './hold-clock.ts';
 import { ROOT, useServedSite } from './site-server.ts';
 
@@ -43,7 +43,7 @@ async function expectAt(page: Page, k: number, note: string) {
   assert.equal(r.strip, String(k), `${note}: the strip marks the position`);
   assert.equal(r.recent, k === 0 ? 'Nothing has happened yet.' : String(Math.min(20, k)), note);
   assert.equal(r.sofar, k === 0 ? '' : `${k} of ${N}`, note);
-  // The Log draws the rows near its view (a screenful while its tab is hidden): the newest first, down from k.
+  // The Log, on show, draws the rows near its view: the newest first, down from k.
   const newest = Array.from({ length: Math.min(80, k) }, (_, i) => k - 1 - i);
   assert.deepEqual(r.log, newest.slice(0, r.log.length), note);
   assert.ok(r.log.length >= Math.min(k, 8), `${note}: ${r.log.length} rows drawn`);
@@ -57,6 +57,7 @@ async function paused(page: Page) {
 
 test('every control and key moves the position, and every read-out follows', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { clock: true });
+  await page.click('#right [data-tab="log"]');
   assert.equal((await readout(page)).play, 'Pause', 'the page starts playing');
   await paused(page);
   await slide(page, 'scrub', 0);
@@ -72,7 +73,11 @@ test('every control and key moves the position, and every read-out follows', asy
   await expectAt(page, 0, 'Left arrow stops at 0');
   await slide(page, 'scrub', 25);
   await expectAt(page, 25, 'scrubber');
+  // The strip stands in the Time tab; the Log, on show again, comes up at the bar's commit.
+  await page.click('#right [data-tab="time"]');
+  await frames(page, 2);
   await clickStrip(page, 6, N);
+  await page.click('#right [data-tab="log"]');
   await expectAt(page, 7, 'a bar click');
   await slide(page, 'scrub', 3);
   await expectAt(page, 3, 'back by the scrubber');
@@ -149,6 +154,7 @@ test('keys typed into a text field or a slider do not drive playback', async () 
 
 test('scrubbing to 0 while playing stops at "empty repository"; the end of history reads Play, and Play replays', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, doc, { clock: true });
+  await page.click('#right [data-tab="log"]');
   await slide(page, 'scrub', 0);
   assert.equal((await sceneState(page)).playing, false, 'the scrubber paused playback');
   await expectAt(page, 0, 'scrubbed to 0 while playing');

@@ -100,7 +100,7 @@ function playDocument(page: BrowserStandIn, doc: NormalisedDocument, random: () 
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
-  const units = unitsList(byId('files'), doc);
+  const units = unitsList(byId('files'), doc, true);
   const log = logList(byId('log'), doc.commits, (c) => scene.beadColor(c));
   steps.push(
     (_, view) => units.render(view),

@@ -76,6 +76,7 @@ export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (
         count: Math.max(1, count),
         top: (r) => r * LOG_ROW_PX,
         key: (r) => (count === 0 ? 'none' : `c${k - 1 - r}`),
+        sort: () => (count === 0 ? 'none' : 'row'),
         draw: (r, kept) => {
           if (count === 0) return none;
           const i = k - 1 - r;

@@ -3,7 +3,7 @@
 // their relative order (the longest run of them) stay where they are and only the others move.
 
 /** Indices into seq of a longest strictly increasing run of its non-negative values. */
-function longestRun(seq: readonly number[]): number[] {
+export function longestRun(seq: readonly number[]): number[] {
   const tails: number[] = [];
   const before = new Array<number>(seq.length).fill(-1);
   for (let i = 0; i < seq.length; i++) {

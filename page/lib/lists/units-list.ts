@@ -2,6 +2,7 @@
 import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
+import { setText } from './set-text.ts';
 import { UnitOrder } from './unit-order.ts';
 import { windowList, type WindowEntries } from './window-list.ts';
 
@@ -109,14 +110,14 @@ function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const want = { unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
   if (want.unit !== shown.unit) {
     parts.el.dataset.u = String(row.unit);
-    parts.id.textContent = row.id;
+    setText(parts.id, row.id);
   }
   if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
   if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
   if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
   if (want.bad !== shown.bad || parts.cx.className === '') parts.cx.className = want.bad ? 'f-cx num bad' : 'f-cx num';
-  if (want.cx !== shown.cx) parts.cx.textContent = want.cx;
-  if (want.tot !== shown.tot) parts.tot.textContent = want.tot;
+  if (want.cx !== shown.cx) setText(parts.cx, want.cx);
+  if (want.tot !== shown.tot) setText(parts.tot, want.tot);
   parts.shown = want;
 }
 
@@ -169,6 +170,11 @@ class UnitsEntries implements WindowEntries {
     return this.#px[g] + (into === 0 ? 0 : LINE_PX + Math.min(into - 1, rows) * ROW_PX);
   }
 
+  sort(i: number): string {
+    const place = this.locate(i);
+    return place && place.at > 0 && place.at <= place.group.rows ? 'row' : 'line';
+  }
+
   key(i: number): string {
     const place = this.locate(i);
     if (!place) return 'none';
@@ -193,22 +199,29 @@ class UnitsEntries implements WindowEntries {
 }
 
 export interface UnitsList {
-  /** Shows the list at the view's position; only the entries near the view are drawn. */
+  /**
+   * Shows the list at the view's position, with the first row the current commit changed in the middle of the
+   * list; only the entries near the view are drawn.
+   */
   render(view: CommitView): void;
-  /** Brings the first row the current commit changed to the middle of the list. */
-  centreHot(behavior: ScrollBehavior): void;
 }
 
-export function unitsList(pane: HTMLElement, units: UnitsDoc): UnitsList {
+/**
+ * pane must be on show when render is called. The list glides to the changed row when it is near, within a
+ * screenful, and once per frame however many moves the frame saw; a farther row, or any with reducedMotion, is
+ * shown at once, and only its screenful is drawn.
+ */
+export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boolean): UnitsList {
   const doc = pane.ownerDocument;
   const window = windowList(pane);
   const order = new UnitOrder((unit) => units.units[unit]?.area ?? '');
   const parts = new WeakMap<HTMLElement, RowParts>();
   let entries: UnitsEntries | null = null;
+  let gliding = false;
 
   const line = (kept: HTMLElement | undefined, text: string) => {
     const el = kept?.classList.contains('grp') ? kept : groupLine(doc, text);
-    if (el.textContent !== text) el.textContent = text;
+    setText(el, text);
     return el;
   };
   const draw = (i: number, kept: HTMLElement | undefined): HTMLElement => {
@@ -223,16 +236,28 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc): UnitsList {
     updateRow(made, row, group.color);
     return made.el;
   };
+  const glideSoon = () => {
+    if (gliding) return;
+    gliding = true;
+    requestAnimationFrame(() => {
+      gliding = false;
+      const hot = entries?.firstHot() ?? -1;
+      if (hot >= 0 && pane.hasAttribute('data-active')) window.glide(hot);
+    });
+  };
 
   return {
     render(view) {
       order.update(view.alive);
       entries = new UnitsEntries(new UnitsAt(view, units, order), draw);
-      window.show(entries);
-    },
-    centreHot(behavior) {
-      const index = entries?.firstHot() ?? -1;
-      if (index >= 0) window.centre(index, behavior);
+      const hot = entries.firstHot();
+      const off = hot < 0 ? 0 : window.offCentre(hot);
+      if (off === 0) window.show(entries);
+      else if (reducedMotion || off > 1) window.show(entries, hot);
+      else {
+        window.show(entries);
+        glideSoon();
+      }
     },
   };
 }
@@ -258,17 +283,4 @@ export function renderStats(stats: HTMLElement, view: CommitView, units: UnitsDo
     const b = stats.children[i].firstElementChild!;
     if (b.textContent !== v) b.textContent = v;
   });
-}
-
-/** centreHot once per frame, however many cursor moves the frame saw, and only while the list is on show. */
-export function hotScroller(pane: HTMLElement, list: UnitsList, reducedMotion: boolean): () => void {
-  let pending = false;
-  return () => {
-    if (pending) return;
-    pending = true;
-    requestAnimationFrame(() => {
-      pending = false;
-      if (pane.hasAttribute('data-active')) list.centreHot(reducedMotion ? 'auto' : 'smooth');
-    });
-  };
 }

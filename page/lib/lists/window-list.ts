@@ -1,7 +1,9 @@
-// A long list that keeps in the document only the entries in and near view. Every entry stands at a place
-// computed from fixed heights, inside one box as tall as the whole list, so the scroll height is exact
-// whatever the rows hold, and any entry can be scrolled to by its index without being drawn first.
+// A long list that keeps in the document only the entries in and near view. Every entry has a fixed height,
+// so its place is known without drawing it: one box as tall as the whole list makes the scroll height exact
+// whatever the rows hold, any entry can be scrolled to by its index, and the entries on show stand one after
+// another in a run placed where the first of them starts (one place to write per update, not one per entry).
 import { placeChildren } from './place-children.ts';
+import { reuseElements, type Drawn } from './reuse-elements.ts';
 
 /** What the list shows: entries by index, drawn on demand. */
 export interface WindowEntries {
@@ -10,9 +12,11 @@ export interface WindowEntries {
   top(i: number): number;
   /** Names the entry across updates, so that its element is updated rather than made again. */
   key(i: number): string;
+  /** The sort of element entry i is drawn into; an element drawn for one entry may show another of its sort. */
+  sort(i: number): string;
   /**
    * Makes entry i's element, or brings kept up to date to show it: the element drawn before for the same key,
-   * or else one drawn for an entry that left the view, which may be of another kind.
+   * or else one of the same sort drawn for an entry that left the view.
    */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
 }
@@ -24,10 +28,15 @@ export interface WindowEntries {
 const OVERSCAN_PX = 32;
 
 export interface WindowList {
-  /** Replaces what the list shows and redraws the entries in view. */
-  show(entries: WindowEntries): void;
-  /** Scrolls so that entry i stands in the middle of the view. */
-  centre(i: number, behavior: ScrollBehavior): void;
+  /**
+   * Replaces what the list shows and redraws the entries in view. With `centre`, the entries are drawn
+   * around that one, in the middle of the view: the view moves there at once, so they are drawn once.
+   */
+  show(entries: WindowEntries, centre?: number): void;
+  /** How far the view is from having entry i in its middle, in heights of the view; 0 before it was measured. */
+  offCentre(i: number): number;
+  /** Scrolls smoothly until entry i stands in the middle of the view. */
+  glide(i: number): void;
 }
 
 /** The first index whose entry ends below y. */
@@ -50,14 +59,26 @@ export function windowList(pane: HTMLElement): WindowList {
   const doc = pane.ownerDocument;
   const body = doc.createElement('div');
   body.className = 'window-body';
-  let entries: WindowEntries = { count: 0, top: () => 0, key: () => '', draw: () => body };
-  let drawn = new Map<string, HTMLElement>();
-  const keyOf = new WeakMap<HTMLElement, string>();
-  const topOf = new WeakMap<HTMLElement, string>();
-  // The pane's scroll position, the height of its client box and its padding above the body.
+  const run = body.appendChild(doc.createElement('div'));
+  run.className = 'window-run';
+  let entries: WindowEntries = { count: 0, top: () => 0, key: () => '', sort: () => '', draw: () => body };
+  // What was drawn last, in the run's order, and where each entry starts in the list.
+  let drawn: Drawn<HTMLElement>[] = [];
+  const topOf = new WeakMap<HTMLElement, number>();
+  // The pane's scroll position, the height of its client box and its padding above and below the body.
   let viewTop = 0;
   let viewHeight = 0;
   let padTop = 0;
+  let padBottom = 0;
+  // A scroll position given to the view but not yet written to the pane.
+  let pendingTop: number | null = null;
+
+  /** The scroll position that puts entry i in the middle of the view, within the pane's scroll range. */
+  const centredTop = (i: number) => {
+    const middle = padTop + (entries.top(i) + entries.top(i + 1)) / 2;
+    const most = padTop + entries.top(entries.count) + padBottom - viewHeight;
+    return Math.round(Math.max(0, Math.min(most, middle - viewHeight / 2)));
+  };
 
   const render = () => {
     // Before the pane was ever measured, a screenful of the window's height stands in for it.
@@ -65,36 +86,33 @@ export function windowList(pane: HTMLElement): WindowList {
     const y = viewTop - padTop;
     const first = indexAt(entries, y - OVERSCAN_PX);
     const last = Math.min(entries.count, indexAt(entries, y + height + OVERSCAN_PX) + 1);
-    const next = new Map<string, HTMLElement>();
-    const nodes: HTMLElement[] = [];
-    const keep = (key: string, el: HTMLElement) => {
-      next.set(key, el);
-      nodes.push(el);
-    };
-    const keys: string[] = [];
-    for (let i = first; i < last; i++) keys.push(entries.key(i));
+    const wanted: { key: string; sort: string }[] = [];
+    for (let i = first; i < last; i++) wanted.push({ key: entries.key(i), sort: entries.sort(i) });
     // The entry holding the keyboard focus stays, wherever it stands, so that scrolling does not lose the focus.
-    const focused = pane.contains(doc.activeElement) ? [...drawn.values()].find((el) => el.contains(doc.activeElement)) : undefined;
-    // Elements that leave the view are given to the entries that come into it: an element rewritten where it
-    // stands costs less than one taken out and another put in.
-    const wanted = new Set(keys);
-    const spare = [...drawn].filter(([key, el]) => !wanted.has(key) && el !== focused).map(([, el]) => el);
-    keys.forEach((key, n) => {
-      const el = entries.draw(first + n, drawn.get(key) ?? spare.shift());
-      const at = `${entries.top(first + n)}px`;
-      if (topOf.get(el) !== at) {
-        el.style.top = at;
-        topOf.set(el, at);
+    const focused = pane.contains(doc.activeElement) ? drawn.find((d) => d.el.contains(doc.activeElement)) : undefined;
+    const elements = reuseElements(wanted, drawn, focused?.el);
+    const next = wanted.map(({ key, sort }, n): Drawn<HTMLElement> => {
+      const el = entries.draw(first + n, elements[n]);
+      topOf.set(el, entries.top(first + n));
+      if (el.classList.contains('window-held')) {
+        el.classList.remove('window-held');
+        el.style.removeProperty('top');
       }
-      keyOf.set(el, key);
-      keep(key, el);
+      return { key, sort, el };
     });
-    const focusedKey = focused && keyOf.get(focused);
-    if (focused && focusedKey !== undefined && !next.has(focusedKey)) keep(focusedKey, focused);
+    const runTop = entries.top(first);
+    if (focused && !next.some((d) => d.key === focused.key)) {
+      // Out of the run's order: it keeps its own place.
+      focused.el.classList.add('window-held');
+      focused.el.style.top = `${(topOf.get(focused.el) ?? 0) - runTop}px`;
+      next.push(focused);
+    }
     drawn = next;
+    const at = `${runTop}px`;
+    if (run.style.top !== at) run.style.top = at;
     const total = `${entries.top(entries.count)}px`;
     if (body.style.height !== total) body.style.height = total;
-    placeChildren(body, nodes);
+    placeChildren(run, drawn.map((d) => d.el));
   };
 
   pane.replaceChildren(body);
@@ -106,24 +124,35 @@ export function windowList(pane: HTMLElement): WindowList {
     const box = seen[seen.length - 1];
     viewHeight = box.borderBoxSize[0]?.blockSize ?? 0;
     padTop = box.contentRect.top;
+    padBottom = Math.max(0, viewHeight - box.contentRect.top - box.contentRect.height);
     viewTop = pane.scrollTop;
     render();
   }).observe(pane);
 
   return {
-    show(next) {
+    show(next, centre) {
       entries = next;
+      if (centre !== undefined && viewHeight > 0 && centre >= 0 && centre < entries.count) {
+        viewTop = centredTop(centre);
+        // Written once the caller's work is done: a scroll position written now would lay out the page in
+        // the middle of a cursor move, and again after it.
+        if (pendingTop === null) {
+          queueMicrotask(() => {
+            if (pendingTop !== null) pane.scrollTop = pendingTop;
+            pendingTop = null;
+          });
+        }
+        pendingTop = viewTop;
+      }
       render();
     },
-    centre(i, behavior) {
+    offCentre(i) {
+      return viewHeight === 0 || i < 0 || i >= entries.count ? 0 : Math.abs(centredTop(i) - viewTop) / viewHeight;
+    },
+    glide(i) {
       if (viewHeight === 0 || i < 0 || i >= entries.count) return;
-      const middle = padTop + (entries.top(i) + entries.top(i + 1)) / 2;
-      pane.scrollTo({ top: Math.max(0, Math.round(middle - viewHeight / 2)), behavior });
-      // A jump lands at once: draw there now rather than a frame later, when the scroll event comes.
-      if (behavior !== 'smooth') {
-        viewTop = pane.scrollTop;
-        render();
-      }
+      const top = centredTop(i);
+      if (top !== viewTop) pane.scrollTo({ top, behavior: 'smooth' });
     },
   };
 }
