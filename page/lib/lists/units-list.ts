@@ -91,23 +91,37 @@ interface RowParts {
   shown: { unit: number; hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
 }
 
+/** Characters the size column holds; its figures stand right-aligned in them. */
+const TOT_CHARS = 7;
+
+/**
+ * A row's texts stand in one line, the figures floated to its right end: one run of text to lay out per row,
+ * where a column of its own for each costs more than twice as much when a jump rewrites every row on show.
+ * The size bar runs beneath.
+ */
 function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
-  const name = el.appendChild(doc.createElement('div'));
-  name.className = 'f-name';
-  const id = name.appendChild(doc.createElement('span'));
-  const bar = name.appendChild(doc.createElement('i'));
-  const cx = el.appendChild(doc.createElement('span'));
+  const line = el.appendChild(doc.createElement('div'));
+  line.className = 'f-line';
+  const nums = line.appendChild(doc.createElement('span'));
+  nums.className = 'f-nums num';
+  const cx = nums.appendChild(doc.createElement('span'));
   cx.title = CX_TITLE;
-  const tot = el.appendChild(doc.createElement('span'));
-  tot.className = 'f-tot num';
+  const tot = nums.appendChild(doc.createElement('span'));
+  tot.className = 'f-tot';
+  const id = line.appendChild(doc.createElement('span'));
+  id.className = 'f-id';
+  const bar = el.appendChild(doc.createElement('i'));
   return { el, id, bar, cx, tot, shown: { unit: -1, hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
 }
 
 /** Writes only what differs from what the row shows, which may be another unit's row. */
 function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const { shown } = parts;
-  const want = { unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false, tot: String(row.tot), color };
+  const want = {
+    unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false,
+    tot: String(row.tot).padStart(TOT_CHARS), color,
+  };
   if (want.unit !== shown.unit) {
     parts.el.dataset.u = String(row.unit);
     setText(parts.id, row.id);
@@ -115,7 +129,7 @@ function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
   if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
   if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
-  if (want.bad !== shown.bad || parts.cx.className === '') parts.cx.className = want.bad ? 'f-cx num bad' : 'f-cx num';
+  if (want.bad !== shown.bad || parts.cx.className === '') parts.cx.className = want.bad ? 'f-cx bad' : 'f-cx';
   if (want.cx !== shown.cx) setText(parts.cx, want.cx);
   if (want.tot !== shown.tot) setText(parts.tot, want.tot);
   parts.shown = want;
