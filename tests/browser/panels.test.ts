@@ -140,7 +140,7 @@ const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (tex
   list.scrollTop = 0;
   await frame();
   for (;;) {
-    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.textContent!.startsWith(text));
+    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.querySelector('.f-id')?.textContent!.startsWith(text));
     if (row) {
       row.scrollIntoView({ block: 'center' });
       await frame();
