@@ -9,5 +9,5 @@ export {
   complexityAt, complexityTrend, decodeComplexity, meanComplexitySeries, overLimitShareSeries,
   type ComplexityAt, type ComplexityTrend,
 } from './complexity.ts';
-export { rewrittenShare, rewrittenShares } from './rewritten.ts';
+export { RewrittenShares, rewrittenShare } from './rewritten.ts';
 export { shortName } from './short-name.ts';

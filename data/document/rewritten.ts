@@ -12,22 +12,78 @@ export function rewrittenShare(doc: { correction?: MeasurementDocument['correcti
   return Math.min(1, sum / added);
 }
 
-/** Every commit's share at cursor k at once: one pass over the rewrite lists. */
-export function rewrittenShares(doc: { correction?: MeasurementDocument['correction'] }, k: number, out: Float32Array): Float32Array {
-  out.fill(0);
-  const addedBy = doc.correction?.added_by_commit;
-  const rewrittenBy = doc.correction?.rewritten_by;
-  if (!addedBy || !rewrittenBy) return out;
-  const n = Math.min(k, out.length, rewrittenBy.length);
-  for (let i = 0; i < n; i++) {
-    const added = addedBy[i];
-    const rewrites = rewrittenBy[i];
-    if (!added || !rewrites) continue;
-    let sum = 0;
-    for (const [later, lines] of rewrites) {
-      if (later < k) sum += lines;
-    }
-    out[i] = Math.min(1, sum / added);
+/**
+ * Every commit's share at the cursor, kept as the cursor moves: a move applies only the rewrites made by the
+ * commits it passes, or counts again from the first commit when that is less work, so a playback step costs
+ * the rewrites of one commit however long the history.
+ */
+export class RewrittenShares {
+  /** Commit i's share at the cursor; 0 from the cursor on. */
+  readonly shares: Float32Array;
+  readonly #added: readonly number[];
+  readonly #sums: Float64Array;
+  // The rewrites commit j made: of commit #of[p], #lines[p] lines, for p from #at[j] to #at[j + 1].
+  readonly #at: Int32Array;
+  readonly #of: Int32Array;
+  readonly #lines: Float64Array;
+  #k = 0;
+
+  constructor(doc: { correction?: MeasurementDocument['correction'] }, n: number) {
+    this.shares = new Float32Array(n);
+    this.#sums = new Float64Array(n);
+    this.#added = doc.correction?.added_by_commit ?? [];
+    const rewrittenBy = doc.correction?.added_by_commit ? doc.correction.rewritten_by ?? [] : [];
+    const within = (i: number, later: number) => i < n && later >= 0 && later < n;
+    this.#at = new Int32Array(n + 1);
+    rewrittenBy.forEach((rewrites, i) => { for (const [later] of rewrites ?? []) if (within(i, later)) this.#at[later + 1]++; });
+    for (let j = 0; j < n; j++) this.#at[j + 1] += this.#at[j];
+    this.#of = new Int32Array(this.#at[n]);
+    this.#lines = new Float64Array(this.#at[n]);
+    const fill = this.#at.slice(0, n);
+    rewrittenBy.forEach((rewrites, i) => {
+      for (const [later, lines] of rewrites ?? []) {
+        if (!within(i, later)) continue;
+        const p = fill[later]++;
+        this.#of[p] = i;
+        this.#lines[p] = lines;
+      }
+    });
   }
-  return out;
+
+  moveTo(cursor: number): Float32Array {
+    const k = Math.max(0, Math.min(this.shares.length, cursor));
+    const from = this.#k;
+    if (k === from) return this.shares;
+    if (Math.abs(k - from) > k) {
+      this.#sums.fill(0);
+      this.shares.fill(0);
+      this.#k = k;
+      for (let j = 0; j < k; j++) this.#pass(j, 1);
+      for (let i = 0; i < k; i++) this.#show(i);
+      return this.shares;
+    }
+    this.#k = k;
+    if (k > from) {
+      for (let j = from; j < k; j++) this.#pass(j, 1);
+      for (let i = from; i < k; i++) this.#show(i);
+    } else {
+      for (let j = k; j < from; j++) this.#pass(j, -1);
+      this.shares.fill(0, k, from);
+    }
+    return this.shares;
+  }
+
+  /** Adds (sign 1) or takes back (−1) the rewrites commit j made. */
+  #pass(j: number, sign: number): void {
+    for (let p = this.#at[j]; p < this.#at[j + 1]; p++) {
+      const i = this.#of[p];
+      this.#sums[i] += sign * this.#lines[p];
+      this.#show(i);
+    }
+  }
+
+  #show(i: number): void {
+    const added = this.#added[i];
+    this.shares[i] = i < this.#k && added ? Math.min(1, this.#sums[i] / added) : 0;
+  }
 }

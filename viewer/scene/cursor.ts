@@ -1,6 +1,5 @@
 // Moving the commit cursor: the alive map, OrbitState births, deaths and revivals, and pulses.
 import { complexityAt } from '../../data/document/complexity.ts';
-import { rewrittenShares } from '../../data/document/rewritten.ts';
 import type { SceneCore } from './core.ts';
 import { areaOfUnit } from './tables.ts';
 import { newOrbitState } from './orbit.ts';
@@ -40,9 +39,7 @@ function raisePulses(core: SceneCore): void {
 }
 
 export function updateRewritten(core: SceneCore): void {
-  if (core.rewrittenK === core.state.k) return;
-  rewrittenShares({ correction: core.correction }, core.state.k, core.rewritten);
-  core.rewrittenK = core.state.k;
+  core.rewrittenShares.moveTo(core.state.k);
 }
 
 export const cxOf = (core: SceneCore, unit: number) => complexityAt(core, core.state.k, unit);

@@ -2,6 +2,7 @@
 // tables are rebuilt when a re-folded document is swapped in; the area tables stay.
 import type { Area, Commit, ComplexitySnapshot, Correction, Unit } from '../../data/document/types.ts';
 import type { Rgb } from '../render/renderer.ts';
+import { RewrittenShares } from '../../data/document/rewritten.ts';
 import { AliveTracker } from './alive-tracker.ts';
 import { beadColor, kindColours, NEUTRAL, parseHex, type KindColours } from './colour.ts';
 import { firstTouchOf } from './timeline.ts';
@@ -20,9 +21,9 @@ export interface DocumentTables {
   beadRy: Float64Array;
   /** Per commit: the widest bead radius at s = 1 from the first commit up to it. */
   widestRx: Float64Array;
-  /** Rewritten share of every commit at cursor rewrittenK. */
+  /** Rewritten share of every commit at the cursor, kept as it moves. */
+  rewrittenShares: RewrittenShares;
   rewritten: Float32Array;
-  rewrittenK: number;
   firstTouch: Int32Array;
   /** The alive map at each cursor position, kept between moves. */
   aliveTracker: AliveTracker;
@@ -49,11 +50,15 @@ export function documentTables(doc: SceneDocument, kinds: KindColours): Document
     beadRx,
     beadRy: Float64Array.from(doc.commits, (c) => 0.9 + Math.log2(1 + c.add + c.del) / 2.6),
     widestRx: runningMax(beadRx),
-    rewritten: new Float32Array(doc.commits.length),
-    rewrittenK: -1,
+    ...rewrittenTables(doc),
     firstTouch: firstTouchOf(doc.commits, doc.units.length),
     aliveTracker: new AliveTracker(doc.commits, doc.units.length),
   };
+}
+
+function rewrittenTables(doc: SceneDocument) {
+  const rewrittenShares = new RewrittenShares(doc, doc.commits.length);
+  return { rewrittenShares, rewritten: rewrittenShares.shares };
 }
 
 /** Entry n is the largest of the values up to n. */
