@@ -12,15 +12,17 @@ export const SIZES = (process.env.DW_BENCH_SIZES ?? '5000,60000').split(',').map
 export async function benchCursorPage(): Promise<void> {
   const site = await buildTempSite();
   const served = await serveSite(site);
-  const browser = await launchChromium();
   try {
     console.log(`\ncursor moves in chromium, Read panel open, 1,440 × 900, stage canvases hidden; ms of script and layout per move (load average ${os.loadavg()[0].toFixed(0)})`);
     console.log(HEADER);
     for (const [commits, files] of SIZES.flatMap((n) => [[n, 100], [n, 400]])) {
       const doc = generateDocument(commits, files);
       for (const tab of TABS) {
-        // A machine shared with other builds can stall a page load past its time-out once; try again then.
-        const { ctx, page } = await openDocument(browser, served.url, doc, { width: 1440 })
+        // A browser of its own per row: after a 60,000-commit page its GPU process goes on rastering for
+        // minutes, and the next page would not load. A machine shared with other builds can stall a page load
+        // past its time-out once; try again then.
+        const browser = await launchChromium();
+        const { page } = await openDocument(browser, served.url, doc, { width: 1440 })
           .catch(() => openDocument(browser, served.url, doc, { width: 1440 }));
         await page.evaluate(hideStage);
         await page.click(`#right [data-tab="${tab}"]`);
@@ -28,12 +30,11 @@ export async function benchCursorPage(): Promise<void> {
         const steps = await page.evaluate(timeMoves, stepPlan(commits));
         const jumps = await page.evaluate(timeMoves, jumpPlan(commits));
         console.log(figureRow({ commits, files, orbits, tab, steps, jumps }));
-        await ctx.close();
+        await browser.close();
       }
     }
     console.log(`(load average at the end ${os.loadavg()[0].toFixed(0)})`);
   } finally {
-    await browser.close();
     await served.close();
     site.remove();
   }
