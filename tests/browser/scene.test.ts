@@ -61,7 +61,7 @@ test('beads are drawn where marksOf says, solid in their colour or as outlines o
       return {
         beads: s.marksOf().beads,
         colours: s.core.commits.map((c) => s.beadColor(c)),
-        shares: [...s.core.rewritten],
+        shares: [...s.core.rewrittenShares.shares],
       };
     });
     assert.equal(beads.length, 12);

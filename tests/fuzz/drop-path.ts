@@ -185,7 +185,7 @@ function checkArray(a: ArrayLike<number>, where: string): void {
 /** Every number the scene keeps between frames. */
 export function checkScene(core: SceneCore): void {
   for (const [name, a] of [['times', core.times], ['axis', core.axis], ['beadRx', core.beadRx], ['beadRy', core.beadRy],
-    ['rewritten', core.rewritten]] as const) checkArray(a, `core.${name}`);
+    ['rewritten', core.rewrittenShares.shares]] as const) checkArray(a, `core.${name}`);
   for (const rgb of core.beadRgb) checkArray(rgb, 'core.beadRgb');
   for (const tick of core.ticks) finite(tick.s, 'a day tick');
   for (const [u, orbit] of core.orbits) for (const [key, value] of Object.entries(orbit)) finite(value, `orbit ${u}.${key}`);

@@ -33,7 +33,7 @@ export function drawBeads(core: SceneCore, gpu: Renderer): void {
     const rx = core.beadRx[n] * s * f;
     const ry = core.beadRy[n] * s * f;
     const rgb = core.beadRgb[n];
-    const share = core.rewritten[n];
+    const share = core.rewrittenShares.shares[n];
     if (share > 0) {
       gpu.ellipse(p.x, p.y, rx, ry, rgb, alpha, outline);
       const e = Math.sqrt(1 - share);

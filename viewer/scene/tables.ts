@@ -23,7 +23,6 @@ export interface DocumentTables {
   widestRx: Float64Array;
   /** Rewritten share of every commit at the cursor, kept as it moves. */
   rewrittenShares: RewrittenShares;
-  rewritten: Float32Array;
   firstTouch: Int32Array;
   /** The alive map at each cursor position, kept between moves. */
   aliveTracker: AliveTracker;
@@ -50,15 +49,10 @@ export function documentTables(doc: SceneDocument, kinds: KindColours): Document
     beadRx,
     beadRy: Float64Array.from(doc.commits, (c) => 0.9 + Math.log2(1 + c.add + c.del) / 2.6),
     widestRx: runningMax(beadRx),
-    ...rewrittenTables(doc),
+    rewrittenShares: new RewrittenShares(doc, doc.commits.length),
     firstTouch: firstTouchOf(doc.commits, doc.units.length),
     aliveTracker: new AliveTracker(doc.commits, doc.units.length),
   };
-}
-
-function rewrittenTables(doc: SceneDocument) {
-  const rewrittenShares = new RewrittenShares(doc, doc.commits.length);
-  return { rewrittenShares, rewritten: rewrittenShares.shares };
 }
 
 /** Entry n is the largest of the values up to n. */

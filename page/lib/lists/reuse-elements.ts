@@ -1,5 +1,5 @@
-// Which element each entry of a windowed list is drawn into. Rows are placed by their own `top`, so any
-// element can show any entry of its sort. Two things cost: rewriting an element for another entry, and, about
+// Which element each entry of a windowed list is drawn into. Entries have fixed heights, so any element can
+// show any entry of its sort. Two things cost: rewriting an element for another entry, and, about
 // four times more, moving one among the body's children (it is taken out of the layout and put back). Of two
 // ways to give out the elements, the cheaper is taken: by key, where an entry that had an element keeps it and
 // a new entry takes one leaving the view from between the same neighbours (a scroll rewrites only the rows it
@@ -41,11 +41,17 @@ function cost<E>(given: readonly (E | undefined)[], wanted: ReadonlyArray<{ key:
   return { moves: used - longestRun(order).length, rewrites };
 }
 
+function addTo<E>(pools: Map<string, E[]>, sort: string, el: E): void {
+  const pool = pools.get(sort);
+  if (pool) pool.push(el);
+  else pools.set(sort, [el]);
+}
+
 /** Each sort's elements given out in the body's order, the held one aside. */
 function ordered<E>(wanted: ReadonlyArray<{ key: string; sort: string }>, before: ReadonlyArray<Drawn<E>>, held?: E): (E | undefined)[] {
   const heldKey = before.find((d) => d.el === held)?.key;
   const pools = new Map<string, E[]>();
-  for (const d of before) if (d.el !== held) pools.set(d.sort, [...(pools.get(d.sort) ?? []), d.el]);
+  for (const d of before) if (d.el !== held) addTo(pools, d.sort, d.el);
   return wanted.map((w) => (w.key === heldKey ? held : pools.get(w.sort)?.shift()));
 }
 
@@ -70,10 +76,10 @@ function keyed<E>(
     for (let s = from; s < to; s++) {
       if (!spare[s]) continue;
       const { sort, el } = before[s];
-      here.set(sort, [...(here.get(sort) ?? []), el]);
+      addTo(here, sort, el);
     }
     for (; n < anchor; n++) if (own[n] < 0) out[n] = take(here, wanted[n].sort);
-    for (const [sort, els] of here) left.set(sort, [...(left.get(sort) ?? []), ...els]);
+    for (const [sort, els] of here) for (const el of els) addTo(left, sort, el);
     n = anchor + 1;
     from = to + 1;
   }
