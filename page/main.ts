@@ -33,7 +33,7 @@ import { wireKeys } from './lib/timeline/keys.ts';
 import { renderNowCard } from './lib/timeline/now-card.ts';
 import { footerParts, pause, showPosition, wirePlayback, type FooterParts } from './lib/timeline/playback.ts';
 import { paintFill, wireFill } from './lib/timeline/range-fill.ts';
-import { buildStrip, type Strip } from './lib/timeline/strip.ts';
+import { buildStrip } from './lib/timeline/strip.ts';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const css = (rgb: readonly number[]) => `rgb(${rgb.join(',')})`;
@@ -157,7 +157,12 @@ function wireHeld(
 }
 
 /** The strip, the lists, the now-card, the readouts' markers and the footer follow the cursor. */
-function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSteps): { footer: FooterParts; strip: Strip } {
+/** What paints in the theme's colours besides the scene, and so must be told when the theme changes. */
+interface Themed {
+  refreshTheme(): void;
+}
+
+function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSteps): { footer: FooterParts; themed: Themed[] } {
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
   byId('stripholder').append(strip.el);
@@ -178,7 +183,7 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => paintFill(footer.scrub),
   );
-  return { footer, strip };
+  return { footer, themed: [strip, units] };
 }
 
 function wireControls(scene: Scene, folds: Folds<NormalisedDocument>, footer: FooterParts): void {
@@ -213,11 +218,14 @@ function setupDesktopPanel(producer: string, openFile: (file: File) => void): vo
 }
 
 /** The area filter, the intro, the theme toggle and the Record and Export controls. */
-function wireSettings({ doc, slug }: PageDocument, scene: Scene, footer: FooterParts, strip: Strip): void {
+function wireSettings({ doc, slug }: PageDocument, scene: Scene, footer: FooterParts, themed: Themed[]): void {
   wireAreaFilter({ list: byId('areas'), count: byId('areas-count'), all: byId('areas-all') }, localStorage, slug,
     (names) => scene.setHidden(names));
   setupIntro({ dialog: byId<HTMLDialogElement>('intro'), go: byId('intro-go'), what: byId('what') }, localStorage);
-  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => { scene.refreshTheme(); strip.refreshTheme(); });
+  wireThemeToggle(byId('theme'), document.documentElement, localStorage, () => {
+    scene.refreshTheme();
+    for (const t of themed) t.refreshTheme();
+  });
   const restoreStatus = () => {
     const k = scene.position();
     showPosition(footer, scene, k, doc.commits[k - 1] ?? null, doc.commits[0]);
@@ -238,11 +246,11 @@ async function start(): Promise<void> {
   const cursor = cursorSteps(page.doc, scene, folds, reports);
   const code = wireCode(page, folds, cursor);
   wireHeld(page, scene, folds, code, reports);
-  const { footer, strip } = wireCursorViews(page.doc, scene, cursor);
+  const { footer, themed } = wireCursorViews(page.doc, scene, cursor);
   scene.start();
   wireControls(scene, folds, footer);
   setupDesktopPanel(page.producer, wireDrops());
-  wireSettings(page, scene, footer, strip);
+  wireSettings(page, scene, footer, themed);
 }
 
 void start();

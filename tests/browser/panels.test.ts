@@ -94,10 +94,12 @@ const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
       const top = e.getBoundingClientRect().top - body;
       const key = `${top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
       if (entries.has(key)) continue;
+      // A Units row is painted: what it shows is read from what it tells a screen reader.
+      const said = e.getAttribute('aria-label')?.match(/^(.*), ([\d,]+) lines(?:, complexity (.*?)(, high)?)?$/) ?? null;
       entries.set(key, {
-        top, grp: e.classList.contains('grp'), text: e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
-        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: e.querySelector('.f-cx')?.textContent ?? null,
-        bad: !!e.querySelector('.f-cx.bad'), tot: e.querySelector('.f-tot')?.textContent ?? null, small: e.querySelector('small')?.textContent ?? null,
+        top, grp: e.classList.contains('grp'), text: said ? said[1] : e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
+        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: said ? said[3] ?? '' : null,
+        bad: !!said?.[4], tot: said ? said[2].replace(/,/g, '') : null, small: e.querySelector('small')?.textContent ?? null,
         lines: e.querySelector('.c-lines')?.textContent ?? null, dot: (e.querySelector('.dot') as HTMLElement | null)?.style.background ?? null,
       });
     }
@@ -140,7 +142,7 @@ const scrollToUnitRow = (page: Page, starts: string) => page.evaluate(async (tex
   list.scrollTop = 0;
   await frame();
   for (;;) {
-    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.querySelector('.f-id')?.textContent!.startsWith(text));
+    const row = [...list.querySelectorAll<HTMLElement>('.f')].find((r) => r.getAttribute('aria-label')?.startsWith(text));
     if (row) {
       row.scrollIntoView({ block: 'center' });
       await frame();
@@ -219,6 +221,49 @@ test('the Units list scrolls its first hot row to the middle when it is on show,
     }
     await ctx.close();
   }
+});
+
+/**
+ * The ink painted over the hot row's box: how many pixels of solid ink, their mean brightness, and per line of
+ * the box the most opaque pixel on it.
+ */
+const hotRowInk = (page: Page) => page.evaluate(() => {
+  const canvas = document.querySelector<HTMLCanvasElement>('#files .window-ink')!;
+  const row = document.querySelector('#files .f.hot')!.getBoundingClientRect();
+  const box = canvas.getBoundingClientRect();
+  const data = canvas.getContext('2d')!.getImageData(0, Math.round(row.top - box.top), canvas.width, Math.round(row.height)).data;
+  let inked = 0;
+  let light = 0;
+  const lines: number[] = [];
+  for (let p = 0; p < data.length; p += 4) {
+    const y = Math.floor(p / 4 / canvas.width);
+    lines[y] = Math.max(lines[y] ?? 0, data[p + 3]);
+    if (data[p + 3] < 200) continue;
+    inked += 1;
+    light += (data[p] + data[p + 1] + data[p + 2]) / 3;
+  }
+  return { inked, light: inked === 0 ? 0 : light / inked, lines };
+});
+
+test('the Units rows are painted over their own boxes, in the theme’s ink', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440, height: 700, reducedMotion: true });
+  await pauseAt(page, 99);
+  await page.click('#right [data-tab="files"]');
+  await slide(page, 'scrub', 100);
+  await frames(page, 2);
+  const light = await hotRowInk(page);
+  await page.click('#theme');
+  await frames(page, 2);
+  const dark = await hotRowInk(page);
+  const said = JSON.stringify({ light, dark });
+  assert.ok(light.inked > 80 && dark.inked > 80, said);
+  assert.ok(light.light < 110 && dark.light > 150, `dark ink on the light theme, light ink on the dark: ${said}`);
+  // In the row's 32 px: its line of text, then its bar at 45 %, and nothing at its edges.
+  const { lines } = light;
+  assert.ok(lines.slice(8, 16).every((a) => a > 200), said);
+  assert.ok(lines.slice(23, 27).every((a) => a > 60 && a < 200), said);
+  assert.ok([...lines.slice(0, 3), ...lines.slice(28)].every((a) => a === 0), said);
+  await ctx.close();
 });
 
 test('pointing at list rows puts their orbit or commit in focus in the scene', async () => {

@@ -174,7 +174,7 @@ function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: bool
   const runExport = (speed: number) => {
     wiring.exporting = true;
     cancelled = false;
-    footer.classList.add('exporting');
+    page.body.classList.add('exporting');
     parts.exp.textContent = 'Cancel export';
     parts.rec.disabled = true;
     const composer = createComposer(page, parts.sources, wiring.overlay(), true);
@@ -197,7 +197,7 @@ function wireExport(wiring: CaptureWiring, format: CodecsFormat, canRecord: bool
     }).finally(() => {
       composer.remove();
       wiring.exporting = false;
-      footer.classList.remove('exporting');
+      page.body.classList.remove('exporting');
       parts.exp.textContent = 'Export';
       parts.rec.disabled = !canRecord;
     });

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { makeDocument } from '../../../data/document/make-document.ts';
 import { aliveAt } from '../../../viewer/index.ts';
 import { logLine } from './log-list.ts';
-import { cxText, UnitsAt } from './units-list.ts';
+import { cxText, rowInk, rowLabel, UnitsAt, type UnitRow } from './units-list.ts';
 import { UnitOrder } from './unit-order.ts';
 import { normaliseDocument } from '../../../data/document/normalise.ts';
 import { generateDocument } from '../../../bench/scene/generate-document.ts';
@@ -56,6 +56,25 @@ test('the complexity cell', () => {
     [{ max: 11, mean: 4, long: 2 }, { text: '11 · 4 · 2L', bad: true }],
   ];
   for (const [cx, want] of cases) assert.deepEqual(cxText(cx), want);
+});
+
+test('a painted row: size at the end in its fixed column, complexity before it, the name in what is left', () => {
+  // Monospace at 7 px a character, the bold complexity a little wider.
+  const measure = (text: string, weight: string) => text.length * (weight === 'bold' ? 7.5 : 7);
+  const row = (tot: number, cx: UnitRow['cx'], bar = 50): UnitRow => ({ unit: 0, id: 'src/a.c', tot, hot: false, bar, cx });
+  const cases: [string, UnitRow, number, { idMax: number; cx: [number, number] | null; totX: number; bar: number }][] = [
+    ['no complexity', row(1234, null), 300, { idMax: 222, cx: null, totX: 264, bar: 140.5 }],
+    ['high complexity', row(1234, { text: '11 · 4 · 2L', bad: true }, 100), 300, { idMax: 133.5, cx: [154.5, 82.5], totX: 264, bar: 281 }],
+    ['a size wider than its column', row(12345678, { text: '3 · 1', bad: false }), 300, { idMax: 174, cx: [195, 35], totX: 236, bar: 140.5 }],
+    ['no room left for the name', row(5, { text: '3 · 1', bad: false }), 60, { idMax: 0, cx: [-38, 35], totX: 45, bar: 20.5 }],
+  ];
+  for (const [what, r, width, want] of cases) {
+    const ink = rowInk(r, width, measure);
+    assert.deepEqual({ idMax: ink.id.max, cx: ink.cx && [ink.cx.x, ink.cx.width], totX: ink.tot.x, bar: ink.bar.width }, want, what);
+    assert.equal(ink.tot.text, String(r.tot), what);
+  }
+  assert.deepEqual([row(1234, null), row(1234, { text: '11 · 4', bad: true }), row(7, { text: '3 · 1', bad: false })].map(rowLabel),
+    ['src/a.c, 1,234 lines', 'src/a.c, 1,234 lines, complexity 11 · 4, high', 'src/a.c, 7 lines, complexity 3 · 1']);
 });
 
 test('the log line, with and without a gap, and a gap that runs backwards', () => {

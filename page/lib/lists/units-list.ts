@@ -2,6 +2,7 @@
 import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
+import type { Pen } from './ink-layer.ts';
 import { setText } from './set-text.ts';
 import { UnitOrder } from './unit-order.ts';
 import { windowList, type WindowEntries } from './window-list.ts';
@@ -77,64 +78,123 @@ export class UnitsAt {
 function groupLine(doc: Document, text: string): HTMLElement {
   const line = doc.createElement('div');
   line.className = 'grp';
+  line.setAttribute('role', 'listitem');
   line.textContent = text;
   return line;
 }
 
-/** A row's element and the parts a cursor move may change. */
+/** A row's element and what it shows: the element is an empty box, its content is painted (rowInk). */
 interface RowParts {
   el: HTMLElement;
-  id: HTMLElement;
-  bar: HTMLElement;
-  cx: HTMLElement;
-  tot: HTMLElement;
-  shown: { unit: number; hot: boolean; bar: string; cx: string; bad: boolean; tot: string; color: string };
+  row: UnitRow | null;
+  label: string;
+  color: string;
+  /** Where the complexity figures were painted, in px from the row's left; the cell's tooltip is shown there. */
+  cx: [number, number] | null;
 }
 
 /** Characters the size column holds; its figures stand right-aligned in them. */
 const TOT_CHARS = 7;
 
+/** A row's box as the style sheet gives it (#files .f): accent border, padding, the line and the bar under it. */
+export const ROW_BOX = { left: 11, right: 8, line: 12.5, barTop: 23, barHeight: 4, gap: 10, cxGap: 6 } as const;
+
+/** What a row paints: its texts and where they stand, and its bar; x and the widths in px within the row. */
+export interface RowInk {
+  /** x: where each text starts; max: the width the name may take before it is cut. */
+  id: { text: string; x: number; max: number };
+  cx: { text: string; x: number; width: number; bad: boolean } | null;
+  tot: { text: string; x: number };
+  bar: { x: number; width: number };
+}
+
 /**
- * A row's texts stand in one line, the figures floated to its right end: one run of text to lay out per row,
- * where a column of its own for each costs more than twice as much when a jump rewrites every row on show.
- * The size bar runs beneath.
+ * Lays a row out in a row width px wide: the size right-aligned at the end, in a column TOT_CHARS wide so that
+ * the complexity figures line up from row to row, the complexity before it and the name in what is left, cut
+ * with an ellipsis. measure gives a text's width in the font it is painted in.
  */
+export function rowInk(row: UnitRow, width: number, measure: (text: string, weight: 'plain' | 'bold') => number): RowInk {
+  const right = width - ROW_BOX.right;
+  const totText = String(row.tot);
+  const totLeft = right - measure('0'.repeat(Math.max(TOT_CHARS, totText.length)), 'plain');
+  let cx: RowInk['cx'] = null;
+  if (row.cx) {
+    const cxWidth = measure(row.cx.text, row.cx.bad ? 'bold' : 'plain');
+    cx = { text: row.cx.text, x: totLeft - ROW_BOX.cxGap - cxWidth, width: cxWidth, bad: row.cx.bad };
+  }
+  const end = cx ? cx.x : totLeft;
+  return {
+    id: { text: row.id, x: ROW_BOX.left, max: Math.max(0, end - ROW_BOX.gap - ROW_BOX.left) },
+    cx, tot: { text: totText, x: right - measure(totText, 'plain') },
+    bar: { x: ROW_BOX.left, width: ((right - ROW_BOX.left) * row.bar) / 100 },
+  };
+}
+
+/**
+ * Paints the rows on show, pass by pass so that each font and colour is set once: the names and sizes in ink, the
+ * complexity muted or, when high, in the warning colour, then the bars in their area's colour at 45 %.
+ */
+function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen): void {
+  const { ctx, palette } = pen;
+  const fonts = { plain: `12px ${palette.mono}`, bold: `500 12px ${palette.mono}` };
+  for (const font of Object.values(fonts)) if (pen.advance(font) === 0) pen.font(font, true);
+  const laid = rows.map(({ parts, y }) => {
+    const ink = rowInk(parts.row!, pen.width, (text, weight) => pen.measure(text, fonts[weight]));
+    parts.cx = ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width];
+    return { ink, y, color: parts.color };
+  });
+  ctx.textBaseline = 'middle';
+  ctx.textAlign = 'left';
+  pen.font(fonts.plain);
+  ctx.fillStyle = palette.ink;
+  for (const { ink, y } of laid) {
+    pen.at(y);
+    ctx.fillText(pen.fit(ink.id.text, ink.id.max), ink.id.x, ROW_BOX.line);
+    ctx.fillText(ink.tot.text, ink.tot.x, ROW_BOX.line);
+  }
+  ctx.fillStyle = palette.ink2;
+  for (const { ink, y } of laid) if (ink.cx && !ink.cx.bad) pen.at(y).ctx.fillText(ink.cx.text, ink.cx.x, ROW_BOX.line);
+  const bad = laid.filter(({ ink }) => ink.cx?.bad);
+  if (bad.length > 0) {
+    pen.font(fonts.bold);
+    ctx.fillStyle = palette.del;
+    for (const { ink, y } of bad) pen.at(y).ctx.fillText(ink.cx!.text, ink.cx!.x, ROW_BOX.line);
+  }
+  ctx.globalAlpha = 0.45;
+  for (const { ink, y, color } of laid) {
+    pen.at(y);
+    ctx.fillStyle = color;
+    ctx.beginPath();
+    if (ctx.roundRect) ctx.roundRect(ink.bar.x, ROW_BOX.barTop, ink.bar.width, ROW_BOX.barHeight, 2);
+    else ctx.rect(ink.bar.x, ROW_BOX.barTop, ink.bar.width, ROW_BOX.barHeight);
+    ctx.fill();
+  }
+  ctx.globalAlpha = 1;
+}
+
 function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
-  const line = el.appendChild(doc.createElement('div'));
-  line.className = 'f-line';
-  const nums = line.appendChild(doc.createElement('span'));
-  nums.className = 'f-nums num';
-  const cx = nums.appendChild(doc.createElement('span'));
-  cx.title = CX_TITLE;
-  const tot = nums.appendChild(doc.createElement('span'));
-  tot.className = 'f-tot';
-  const id = line.appendChild(doc.createElement('span'));
-  id.className = 'f-id';
-  const bar = el.appendChild(doc.createElement('i'));
-  return { el, id, bar, cx, tot, shown: { unit: -1, hot: false, bar: '', cx: '', bad: false, tot: '', color: '' } };
+  el.setAttribute('role', 'listitem');
+  return { el, row: null, label: '', color: '', cx: null };
+}
+
+/** What a screen reader says for a row: the painted texts in words. */
+export function rowLabel(row: UnitRow): string {
+  return `${row.id}, ${countLabel(row.tot)} lines${row.cx ? `, complexity ${row.cx.text}${row.cx.bad ? ', high' : ''}` : ''}`;
 }
 
 /** Writes only what differs from what the row shows, which may be another unit's row. */
 function updateRow(parts: RowParts, row: UnitRow, color: string): void {
-  const { shown } = parts;
-  const want = {
-    unit: row.unit, hot: row.hot, bar: `${row.bar}%`, cx: row.cx?.text ?? '', bad: row.cx?.bad ?? false,
-    tot: String(row.tot).padStart(TOT_CHARS), color,
-  };
-  if (want.unit !== shown.unit) {
-    parts.el.dataset.u = String(row.unit);
-    setText(parts.id, row.id);
-  }
-  if (want.hot !== shown.hot || parts.el.className === '') parts.el.className = want.hot ? 'f hot' : 'f';
-  if (want.color !== shown.color) parts.el.style.setProperty('--accent', color);
-  if (want.bar !== shown.bar) parts.bar.style.width = want.bar;
-  if (want.bad !== shown.bad || parts.cx.className === '') parts.cx.className = want.bad ? 'f-cx bad' : 'f-cx';
-  if (want.cx !== shown.cx) setText(parts.cx, want.cx);
-  if (want.tot !== shown.tot) setText(parts.tot, want.tot);
-  parts.shown = want;
+  const was = parts.row;
+  if (row.unit !== was?.unit) parts.el.dataset.u = String(row.unit);
+  const className = row.hot ? 'f hot' : 'f';
+  if (parts.el.className !== className) parts.el.className = className;
+  if (color !== parts.color) parts.el.style.setProperty('--accent', color);
+  const label = rowLabel(row);
+  if (label !== parts.label) parts.el.setAttribute('aria-label', (parts.label = label));
+  parts.row = row;
+  parts.color = color;
 }
-
 function statPart(doc: Document, value: string, word: string): HTMLElement {
   const part = doc.createElement('span');
   part.appendChild(doc.createElement('b')).textContent = value;
@@ -149,7 +209,7 @@ class UnitsEntries implements WindowEntries {
   readonly #starts: number[] = [0];
   readonly #px: number[] = [0];
 
-  constructor(readonly at: UnitsAt, readonly draw: WindowEntries['draw']) {
+  constructor(readonly at: UnitsAt, readonly draw: WindowEntries['draw'], readonly paint: NonNullable<WindowEntries['paint']>) {
     for (const g of at.groups) {
       const lines = g.more > 0 ? 2 : 1;
       this.#starts.push(this.#starts[this.#starts.length - 1] + lines + g.rows);
@@ -218,6 +278,8 @@ export interface UnitsList {
    * list; only the entries near the view are drawn.
    */
   render(view: CommitView): void;
+  /** Paints the rows again in the theme's colours. */
+  refreshTheme(): void;
 }
 
 /**
@@ -227,7 +289,7 @@ export interface UnitsList {
  */
 export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boolean): UnitsList {
   const doc = pane.ownerDocument;
-  const window = windowList(pane);
+  const window = windowList(pane, { painted: true });
   const order = new UnitOrder((unit) => units.units[unit]?.area ?? '');
   const parts = new WeakMap<HTMLElement, RowParts>();
   let entries: UnitsEntries | null = null;
@@ -250,6 +312,24 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     updateRow(made, row, group.color);
     return made.el;
   };
+  const paint: NonNullable<WindowEntries['paint']> = (shown, pen) => {
+    const rows = [];
+    for (const { el, y } of shown) {
+      const made = parts.get(el);
+      if (made?.row) rows.push({ parts: made, y });
+    }
+    paintRows(rows, pen);
+  };
+  // The complexity figures keep their cell's tooltip; elsewhere a row's tooltip is its whole name, which the
+  // row may show cut.
+  pane.addEventListener('pointermove', (e) => {
+    const el = (e.target as Element | null)?.closest?.<HTMLElement>('.f');
+    const made = el && parts.get(el);
+    if (!el || !made?.row) return;
+    const x = e.clientX - el.getBoundingClientRect().left;
+    const title = made.cx && x >= made.cx[0] && x <= made.cx[1] ? CX_TITLE : made.row.id;
+    if (el.title !== title) el.title = title;
+  });
   const glideSoon = () => {
     if (gliding) return;
     gliding = true;
@@ -263,7 +343,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
   return {
     render(view) {
       order.update(view.alive);
-      entries = new UnitsEntries(new UnitsAt(view, units, order), draw);
+      entries = new UnitsEntries(new UnitsAt(view, units, order), draw, paint);
       const hot = entries.firstHot();
       const off = hot < 0 ? 0 : window.offCentre(hot);
       if (off === 0) window.show(entries);
@@ -273,6 +353,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
         glideSoon();
       }
     },
+    refreshTheme: () => window.refreshTheme(),
   };
 }
 

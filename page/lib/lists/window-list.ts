@@ -2,6 +2,7 @@
 // so its place is known without drawing it: one box as tall as the whole list makes the scroll height exact
 // whatever the rows hold, any entry can be scrolled to by its index, and the entries on show stand one after
 // another in a run placed where the first of them starts (one place to write per update, not one per entry).
+import { InkLayer, type Pen } from './ink-layer.ts';
 import { placeChildren } from './place-children.ts';
 import { reuseElements, type Drawn } from './reuse-elements.ts';
 
@@ -19,6 +20,11 @@ export interface WindowEntries {
    * or else one of the same sort drawn for an entry that left the view.
    */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
+  /**
+   * In a painted list, paints what the entries on show show, each over the element draw gave it; y is where
+   * its box starts on the pen (Pen.at). All at once, so that a font or a colour is set once for all of them.
+   */
+  paint?(shown: readonly { i: number; el: HTMLElement; y: number }[], pen: Pen): void;
 }
 
 /**
@@ -37,6 +43,13 @@ export interface WindowList {
   offCentre(i: number): number;
   /** Scrolls smoothly until entry i stands in the middle of the view. */
   glide(i: number): void;
+  /** Paints the entries on show again in the theme's colours. */
+  refreshTheme(): void;
+}
+
+export interface WindowOptions {
+  /** Entries paint their content on one canvas over the run (`WindowEntries.paint`); the run is a list. */
+  painted?: boolean;
 }
 
 /** The first index whose entry ends below y. */
@@ -55,7 +68,7 @@ function indexAt(entries: WindowEntries, y: number): number {
  * pane is the scrolling element. Its size and scroll position are taken from its own events, never read in
  * the middle of an update, which would force the layout of everything a cursor move has changed so far.
  */
-export function windowList(pane: HTMLElement): WindowList {
+export function windowList(pane: HTMLElement, options: WindowOptions = {}): WindowList {
   const doc = pane.ownerDocument;
   const body = doc.createElement('div');
   body.className = 'window-body';
@@ -68,10 +81,18 @@ export function windowList(pane: HTMLElement): WindowList {
   // The pane's scroll position, the height of its client box and its padding above and below the body.
   let viewTop = 0;
   let viewHeight = 0;
+  let viewWidth = 0;
   let padTop = 0;
   let padBottom = 0;
   // A scroll position given to the view but not yet written to the pane.
   let pendingTop: number | null = null;
+  // What the ink shows: a scroll that keeps the same entries in the run leaves it as it is.
+  let painted: { entries: WindowEntries; first: number; last: number; width: number } | null = null;
+  const ink = options.painted ? new InkLayer(pane, () => { painted = null; render(); }) : null;
+  if (ink) {
+    body.append(ink.canvas);
+    run.setAttribute('role', 'list');
+  }
 
   /** The scroll position that puts entry i in the middle of the view, within the pane's scroll range. */
   const centredTop = (i: number) => {
@@ -113,6 +134,20 @@ export function windowList(pane: HTMLElement): WindowList {
     const total = `${entries.top(entries.count)}px`;
     if (body.style.height !== total) body.style.height = total;
     placeChildren(run, drawn.map((d) => d.el));
+    paint(first, last);
+  };
+
+  const paint = (first: number, last: number) => {
+    if (!ink || !entries.paint) return;
+    const same = painted && painted.entries === entries && painted.first === first && painted.last === last && painted.width === viewWidth;
+    if (same) return;
+    const top = entries.top(first);
+    const pen = ink.begin(top, viewWidth, entries.top(last) - top);
+    if (!pen) return;
+    painted = { entries, first, last, width: viewWidth };
+    const shown = [];
+    for (let i = first; i < last; i++) shown.push({ i, el: drawn[i - first].el, y: entries.top(i) - top });
+    entries.paint(shown, pen);
   };
 
   pane.replaceChildren(body);
@@ -123,6 +158,7 @@ export function windowList(pane: HTMLElement): WindowList {
   new ResizeObserver((seen) => {
     const box = seen[seen.length - 1];
     viewHeight = box.borderBoxSize[0]?.blockSize ?? 0;
+    viewWidth = box.contentRect.width;
     padTop = box.contentRect.top;
     padBottom = Math.max(0, viewHeight - box.contentRect.top - box.contentRect.height);
     viewTop = pane.scrollTop;
@@ -153,6 +189,12 @@ export function windowList(pane: HTMLElement): WindowList {
       if (viewHeight === 0 || i < 0 || i >= entries.count) return;
       const top = centredTop(i);
       if (top !== viewTop) pane.scrollTo({ top, behavior: 'smooth' });
+    },
+    refreshTheme() {
+      if (!ink) return;
+      ink.refreshTheme();
+      painted = null;
+      render();
     },
   };
 }
