@@ -183,7 +183,7 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),
     () => paintFill(footer.scrub),
   );
-  return { footer, themed: [strip, units] };
+  return { footer, themed: [strip, units, log] };
 }
 
 function wireControls(scene: Scene, folds: Folds<NormalisedDocument>, footer: FooterParts): void {

@@ -94,13 +94,18 @@ const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
       const top = e.getBoundingClientRect().top - body;
       const key = `${top} ${e.dataset.u ?? e.dataset.c ?? e.textContent}`;
       if (entries.has(key)) continue;
-      // A Units row is painted: what it shows is read from what it tells a screen reader.
-      const said = e.getAttribute('aria-label')?.match(/^(.*), ([\d,]+) lines(?:, complexity (.*?)(, high)?)?$/) ?? null;
+      // The rows are painted: what they show is read from what they tell a screen reader, a Log row's dot from
+      // the pixel at its middle.
+      const label = e.getAttribute('aria-label') ?? '';
+      const unit = label.match(/^(.*), ([\d,]+) lines(?:, complexity (.*?)(, high)?)?$/);
+      const commit = label.match(/^(.*); (#\d+ · [^;]*); (\+\d+ −\d+)$/);
+      const ink = pane.querySelector('canvas')!;
+      const pixel = commit ? ink.getContext('2d')!.getImageData(10, top - (ink.getBoundingClientRect().top - body) + 16, 1, 1).data : null;
       entries.set(key, {
-        top, grp: e.classList.contains('grp'), text: said ? said[1] : e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
-        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: said ? said[3] ?? '' : null,
-        bad: !!said?.[4], tot: said ? said[2].replace(/,/g, '') : null, small: e.querySelector('small')?.textContent ?? null,
-        lines: e.querySelector('.c-lines')?.textContent ?? null, dot: (e.querySelector('.dot') as HTMLElement | null)?.style.background ?? null,
+        top, grp: e.classList.contains('grp'), text: unit ? unit[1] : commit ? commit[1] : e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
+        hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: unit ? unit[3] ?? '' : null,
+        bad: !!unit?.[4], tot: unit ? unit[2].replace(/,/g, '') : null, small: commit?.[2] ?? null,
+        lines: commit?.[3] ?? null, dot: pixel && `rgb(${pixel[0]}, ${pixel[1]}, ${pixel[2]})`,
       });
     }
     if (pane.clientHeight === 0 || pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1) break;
@@ -189,7 +194,7 @@ test('the Units and Log lists at positions 0, 2 and 100', async () => {
 
   assert.deepEqual(l.log.map((r) => r.c), Array.from({ length: 80 }, (_, i) => 99 - i), 'commits 100 down to 21');
   const c = big.commits[99];
-  assert.equal(l.log[0].lines, `+${c.add}−${c.del}`);
+  assert.equal(l.log[0].lines, `+${c.add} −${c.del}`);
   const bead = await page.evaluate((i) => {
     const { scene } = (globalThis as unknown as { driftwork: { scene: { beadColor(c: unknown): number[]; core: { commits: unknown[] } } } }).driftwork;
     return `rgb(${scene.beadColor(scene.core.commits[i]).join(', ')})`;

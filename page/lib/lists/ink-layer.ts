@@ -21,6 +21,8 @@ export function readPalette(el: Element): Palette {
   };
 }
 
+const WIDTHS_KEPT = 4096;
+
 // Characters every monospace face the lists use gives one advance; other text is measured.
 const MONO_SAFE = /^[\x20-\x7e·…]*$/;
 
@@ -35,6 +37,8 @@ export class Pen {
   #font = '';
   /** Per monospace font, the advance of one character. */
   readonly #advance = new Map<string, number>();
+  /** Widths of texts measured, by font and text. */
+  readonly #widths = new Map<string, number>();
 
   constructor(readonly ctx: CanvasRenderingContext2D, public palette: Palette) {}
 
@@ -48,8 +52,16 @@ export class Pen {
   measure(text: string, font = this.#font): number {
     const advance = this.#advance.get(font);
     if (advance !== undefined && MONO_SAFE.test(text)) return advance * text.length;
-    this.font(font);
-    return this.ctx.measureText(text).width;
+    const key = `${font}\n${text}`;
+    let width = this.#widths.get(key);
+    if (width === undefined) {
+      this.font(font);
+      width = this.ctx.measureText(text).width;
+      // Words recur from row to row (dates, "files", "·"); the store is emptied before it grows large.
+      if (this.#widths.size >= WIDTHS_KEPT) this.#widths.clear();
+      this.#widths.set(key, width);
+    }
+    return width;
   }
 
   /** The advance of one character of a monospace font made current before, or 0. */
@@ -59,15 +71,8 @@ export class Pen {
 
   /** The text, cut with an ellipsis where it is wider than max px in the current font. */
   fit(text: string, max: number): string {
-    if (this.measure(text) <= max) return text;
-    let lo = 0;
-    let hi = text.length;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (this.measure(`${text.slice(0, mid)}…`) <= max) lo = mid;
-      else hi = mid - 1;
-    }
-    return lo === 0 ? '' : `${text.slice(0, lo)}…`;
+    const font = this.#font;
+    return fitText(text, max, (t) => this.measure(t, font));
   }
 
   /** Moves the origin to an entry whose box starts y px below the layer's top. */
@@ -80,7 +85,62 @@ export class Pen {
   forget(): void {
     this.#font = '';
     this.#advance.clear();
+    this.#widths.clear();
   }
+}
+
+/**
+ * The text in at most `lines` lines of at most max px, broken at spaces as the page's text is (a no-break space
+ * holds), a word wider than a line broken where it must be, and the last line cut with an ellipsis when text is
+ * left over. measure gives a text's width.
+ */
+export function wrapText(text: string, max: number, lines: number, measure: (text: string) => number): string[] {
+  const out: string[] = [];
+  const space = measure(' ');
+  const words = text.split(' ');
+  let line = '';
+  let width = 0;
+  for (let w = 0; w < words.length; w++) {
+    let word = words[w];
+    let wordWidth = measure(word);
+    if (line !== '' && width + space + wordWidth <= max) {
+      line += ` ${word}`;
+      width += space + wordWidth;
+      continue;
+    }
+    if (line !== '') {
+      // The last line is full and text is left: it ends in an ellipsis.
+      if (out.length === lines - 1) return [...out, fitText(`${line}…`, max, measure)];
+      out.push(line);
+    }
+    // A word wider than a line fills lines of its own while there are lines left.
+    while (wordWidth > max && out.length < lines - 1) {
+      let cut = 1;
+      while (cut < word.length - 1 && measure(word.slice(0, cut + 1)) <= max) cut += 1;
+      out.push(word.slice(0, cut));
+      word = word.slice(cut);
+      wordWidth = measure(word);
+    }
+    line = word;
+    width = wordWidth;
+  }
+  return [...out, width > max ? fitText(line, max, measure) : line];
+}
+
+/** The text, or its longest start that fits in max px with an ellipsis after it. */
+export function fitText(text: string, max: number, measure: (text: string) => number): string {
+  // No glyph the lists paint is narrower than 1 px: a longer text is cut before it is measured at all.
+  const most = Math.ceil(Math.max(0, max)) + 1;
+  if (text.length <= most && measure(text) <= max) return text;
+  const bare = (text.endsWith('…') ? text.slice(0, -1) : text).slice(0, most);
+  let lo = 0;
+  let hi = bare.length;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (measure(`${bare.slice(0, mid)}…`) <= max) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo === 0 ? '' : `${bare.slice(0, lo).trimEnd()}…`;
 }
 
 export class InkLayer {
