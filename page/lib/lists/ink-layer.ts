@@ -23,8 +23,11 @@ export function readPalette(el: Element): Palette {
 
 const WIDTHS_KEPT = 4096;
 
-// Characters every monospace face the lists use gives one advance; other text is measured.
+// Characters every monospace face the lists use gives one advance.
 const MONO_SAFE = /^[\x20-\x7e·…]*$/;
+// Characters whose widths add up to the width of the text they make (Latin letters, punctuation, the lists' own
+// signs); a text with others, which may join or combine, is measured whole.
+const SUMMABLE = /^[\x20-\x7e\u00a0-\u024f\u2010-\u2027\u2212]*$/;
 
 /**
  * What entries paint with: the context, translated so that an entry's box starts at 0, 0, the list's width and
@@ -39,6 +42,8 @@ export class Pen {
   readonly #advance = new Map<string, number>();
   /** Widths of texts measured, by font and text. */
   readonly #widths = new Map<string, number>();
+  /** Per font, the advance of each character measured. */
+  readonly #chars = new Map<string, Map<string, number>>();
 
   constructor(readonly ctx: CanvasRenderingContext2D, public palette: Palette) {}
 
@@ -48,16 +53,33 @@ export class Pen {
     if (mono && !this.#advance.has(font)) this.#advance.set(font, this.ctx.measureText('0'.repeat(20)).width / 20);
   }
 
-  /** The text's width in font, by default the current one. */
+  /**
+   * The text's width in font, by default the current one: in a monospace face its length in advances, else the
+   * sum of its characters' advances, each measured once (kerning only ever narrows it), else measured whole.
+   */
   measure(text: string, font = this.#font): number {
     const advance = this.#advance.get(font);
     if (advance !== undefined && MONO_SAFE.test(text)) return advance * text.length;
+    if (SUMMABLE.test(text)) {
+      let chars = this.#chars.get(font);
+      if (!chars) this.#chars.set(font, (chars = new Map()));
+      let width = 0;
+      for (const ch of text) {
+        let w = chars.get(ch);
+        if (w === undefined) {
+          this.font(font);
+          chars.set(ch, (w = this.ctx.measureText(ch).width));
+        }
+        width += w;
+      }
+      return width;
+    }
     const key = `${font}\n${text}`;
     let width = this.#widths.get(key);
     if (width === undefined) {
       this.font(font);
       width = this.ctx.measureText(text).width;
-      // Words recur from row to row (dates, "files", "·"); the store is emptied before it grows large.
+      // Names recur from move to move; the store is emptied before it grows large.
       if (this.#widths.size >= WIDTHS_KEPT) this.#widths.clear();
       this.#widths.set(key, width);
     }
@@ -86,6 +108,7 @@ export class Pen {
     this.#font = '';
     this.#advance.clear();
     this.#widths.clear();
+    this.#chars.clear();
   }
 }
 
@@ -143,12 +166,21 @@ export function fitText(text: string, max: number, measure: (text: string) => nu
   return lo === 0 ? '' : `${bare.slice(0, lo).trimEnd()}…`;
 }
 
+/** An entry on show, as the layer keeps its ink: what it paints (empty when nothing), where it stands in the list. */
+export interface InkEntry {
+  key: string;
+  y: number;
+  height: number;
+}
+
 export class InkLayer {
   readonly canvas: HTMLCanvasElement;
   readonly #pen: Pen | null;
   #palette = true;
   #height = 0;
   #top = '';
+  /** Per key of what an entry painted, where its box starts on the layer; null when nothing may be kept. */
+  #inked: Map<string, number> | null = null;
 
   /** from is the element whose style the palette is read from; repaint is called once the fonts have loaded. */
   constructor(readonly from: HTMLElement, repaint: () => void) {
@@ -161,27 +193,35 @@ export class InkLayer {
     // A web font still loading paints in a fallback; the loaded one asks for the rows again.
     doc.fonts?.addEventListener?.('loadingdone', () => {
       this.#pen?.forget();
+      this.#inked = null;
       repaint();
     });
   }
 
-  /** Reads the palette again on the next paint. */
+  /** Reads the palette again on the next paint, which paints every entry afresh. */
   refreshTheme(): void {
     this.#palette = false;
+    this.#inked = null;
   }
 
   /**
-   * Clears the layer, makes it at least width × height px and places its top at y px in the list; the pen, or
-   * null when the list has no width yet.
+   * Readies the layer for the entries on show, the first of them at its top: what an entry with the same key
+   * painted before is kept, moved to where the entry now stands when it moved as most of the kept ones did (a
+   * scroll, a Log that took one commit more), and every other box is cleared. Painting costs far more than
+   * moving pixels, so a step or a scroll paints only the entries that changed or came into view. Returns the
+   * pen and the indices of the entries to paint, or null when the list has no width yet.
    */
-  begin(y: number, width: number, height: number): Pen | null {
+  update(entries: readonly InkEntry[], width: number): { pen: Pen; paint: number[] } | null {
     const pen = this.#pen;
-    if (!pen || width <= 0) return null;
+    if (!pen || width <= 0 || entries.length === 0) return null;
+    const { ctx } = pen;
+    const top = entries[0].y;
+    const end = entries[entries.length - 1].y + entries[entries.length - 1].height - top;
     const ratio = globalThis.devicePixelRatio || 1;
     // The bitmap only grows while the list keeps its width, so that a taller run does not make it again each time.
     const same = width === pen.width && ratio === pen.ratio;
-    if (!same || height > this.#height) {
-      this.#height = Math.max(height, same ? this.#height : 0);
+    if (!same || end > this.#height) {
+      this.#height = Math.max(end, same ? this.#height : 0);
       pen.width = width;
       pen.ratio = ratio;
       this.canvas.width = Math.round(width * ratio);
@@ -189,14 +229,51 @@ export class InkLayer {
       this.canvas.style.width = `${width}px`;
       this.canvas.style.height = `${this.#height}px`;
       pen.forget();
+      this.#inked = null;
     }
     if (!this.#palette) {
       pen.palette = readPalette(this.from);
       this.#palette = true;
     }
-    const top = `translateY(${y}px)`;
-    if (top !== this.#top) this.canvas.style.transform = this.#top = top;
-    pen.at(0).ctx.clearRect(0, 0, width, this.#height);
-    return pen;
+    const shift = this.#shift(entries, ratio);
+    const was = this.#inked;
+    if (shift === null) pen.at(0).ctx.clearRect(0, 0, width, this.#height);
+    else if (shift !== 0) {
+      // Every pixel moves by whole device pixels; what moves in from outside is cleared.
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalCompositeOperation = 'copy';
+      ctx.drawImage(this.canvas, 0, shift * ratio);
+      ctx.restore();
+    }
+    const paint: number[] = [];
+    entries.forEach((e, n) => {
+      const y = e.y - top;
+      if (shift !== null && (e.key === '' || was?.get(e.key) !== y - shift)) pen.at(y).ctx.clearRect(0, 0, width, e.height);
+      if (e.key !== '' && (shift === null || was?.get(e.key) !== y - shift)) paint.push(n);
+    });
+    if (shift !== null) pen.at(0).ctx.clearRect(0, end, width, this.#height - end);
+    this.#inked = new Map(entries.filter((e) => e.key !== '').map((e) => [e.key, e.y - top]));
+    const place = `translateY(${top}px)`;
+    if (place !== this.#top) this.canvas.style.transform = this.#top = place;
+    return { pen, paint };
+  }
+
+  /** How far the kept ink moves, in px: the move most of the entries painted before made; null to keep none. */
+  #shift(entries: readonly InkEntry[], ratio: number): number | null {
+    const was = this.#inked;
+    if (!was) return null;
+    const top = entries[0].y;
+    const votes = new Map<number, number>();
+    let best: number | null = null;
+    for (const e of entries) {
+      const before = was.get(e.key);
+      if (e.key === '' || before === undefined) continue;
+      const shift = e.y - top - before;
+      const n = (votes.get(shift) ?? 0) + 1;
+      votes.set(shift, n);
+      if (best === null || n > (votes.get(best) ?? 0)) best = shift;
+    }
+    return best !== null && Number.isInteger(best * ratio) ? best : null;
   }
 }

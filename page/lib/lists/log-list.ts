@@ -133,6 +133,10 @@ export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (
           if (row.el.className !== className) row.el.className = className;
           return row.el;
         },
+        inkKey: (_r, el) => {
+          const row = rows.get(el);
+          return row && row.i >= 0 ? `c${row.i}` : '';
+        },
         paint: (shown, pen) => {
           const painted = [];
           for (const { el, y } of shown) {

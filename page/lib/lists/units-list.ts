@@ -87,6 +87,8 @@ function groupLine(doc: Document, text: string): HTMLElement {
 interface RowParts {
   el: HTMLElement;
   row: UnitRow | null;
+  /** What the row paints, as a key: the painted row is kept while it does not change. */
+  ink: string;
   label: string;
   color: string;
   /** Where the complexity figures were painted, in px from the row's left; the cell's tooltip is shown there. */
@@ -175,7 +177,7 @@ function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen): v
 function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
   el.setAttribute('role', 'listitem');
-  return { el, row: null, label: '', color: '', cx: null };
+  return { el, row: null, ink: '', label: '', color: '', cx: null };
 }
 
 /** What a screen reader says for a row: the painted texts in words. */
@@ -194,6 +196,7 @@ function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   if (label !== parts.label) parts.el.setAttribute('aria-label', (parts.label = label));
   parts.row = row;
   parts.color = color;
+  parts.ink = `${row.unit} ${row.tot} ${row.bar} ${color} ${row.cx?.text ?? ''} ${row.cx?.bad ?? ''}`;
 }
 function statPart(doc: Document, value: string, word: string): HTMLElement {
   const part = doc.createElement('span');
@@ -209,7 +212,10 @@ class UnitsEntries implements WindowEntries {
   readonly #starts: number[] = [0];
   readonly #px: number[] = [0];
 
-  constructor(readonly at: UnitsAt, readonly draw: WindowEntries['draw'], readonly paint: NonNullable<WindowEntries['paint']>) {
+  constructor(
+    readonly at: UnitsAt, readonly draw: WindowEntries['draw'], readonly paint: NonNullable<WindowEntries['paint']>,
+    readonly inkKey: NonNullable<WindowEntries['inkKey']>,
+  ) {
     for (const g of at.groups) {
       const lines = g.more > 0 ? 2 : 1;
       this.#starts.push(this.#starts[this.#starts.length - 1] + lines + g.rows);
@@ -312,6 +318,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     updateRow(made, row, group.color);
     return made.el;
   };
+  const inkKey = (_i: number, el: HTMLElement) => parts.get(el)?.ink ?? '';
   const paint: NonNullable<WindowEntries['paint']> = (shown, pen) => {
     const rows = [];
     for (const { el, y } of shown) {
@@ -343,7 +350,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
   return {
     render(view) {
       order.update(view.alive);
-      entries = new UnitsEntries(new UnitsAt(view, units, order), draw, paint);
+      entries = new UnitsEntries(new UnitsAt(view, units, order), draw, paint, inkKey);
       const hot = entries.firstHot();
       const off = hot < 0 ? 0 : window.offCentre(hot);
       if (off === 0) window.show(entries);

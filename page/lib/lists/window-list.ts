@@ -2,7 +2,7 @@
 // so its place is known without drawing it: one box as tall as the whole list makes the scroll height exact
 // whatever the rows hold, any entry can be scrolled to by its index, and the entries on show stand one after
 // another in a run placed where the first of them starts (one place to write per update, not one per entry).
-import { InkLayer, type Pen } from './ink-layer.ts';
+import { InkLayer, type InkEntry, type Pen } from './ink-layer.ts';
 import { placeChildren } from './place-children.ts';
 import { reuseElements, type Drawn } from './reuse-elements.ts';
 
@@ -21,10 +21,15 @@ export interface WindowEntries {
    */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
   /**
-   * In a painted list, paints what the entries on show show, each over the element draw gave it; y is where
-   * its box starts on the pen (Pen.at). All at once, so that a font or a colour is set once for all of them.
+   * In a painted list, paints entries on show, each over the element draw gave it, whose ink could not be kept;
+   * y is where its box starts on the pen (Pen.at). All at once, so that a font or a colour is set once for all.
    */
   paint?(shown: readonly { i: number; el: HTMLElement; y: number }[], pen: Pen): void;
+  /**
+   * What entry i paints, as a key: equal keys paint equal pixels, so the ink of an entry whose key did not change
+   * is kept; empty when it paints nothing.
+   */
+  inkKey?(i: number, el: HTMLElement): string;
 }
 
 /**
@@ -141,14 +146,15 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
     if (!ink || !entries.paint) return;
     const same = painted && painted.entries === entries && painted.first === first && painted.last === last && painted.width === viewWidth;
     if (same) return;
-    const top = entries.top(first);
-    const pen = ink.begin(top, viewWidth, entries.top(last) - top);
-    if (!pen) return;
+    const shown: InkEntry[] = [];
+    for (let i = first; i < last; i++) shown.push({ key: entries.inkKey?.(i, drawn[i - first].el) ?? '', y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
+    const plan = ink.update(shown, viewWidth);
+    if (!plan) return;
     painted = { entries, first, last, width: viewWidth };
-    const shown = [];
-    for (let i = first; i < last; i++) shown.push({ i, el: drawn[i - first].el, y: entries.top(i) - top });
-    entries.paint(shown, pen);
+    const top = entries.top(first);
+    entries.paint(plan.paint.map((n) => ({ i: first + n, el: drawn[n].el, y: shown[n].y - top })), plan.pen);
   };
+
 
   pane.replaceChildren(body);
   pane.addEventListener('scroll', () => {
