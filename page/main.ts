@@ -173,11 +173,13 @@ function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSt
   // The lists are redrawn while on show, and from the latest position when they show.
   const showUnits = whenShown(pane);
   const showLog = whenShown(byId('log'));
+  const showStats = whenShown(pane, byId('log'));
+  const showTime = whenShown(byId('time'));
   cursor.join(
     (_, view) => showUnits(() => units.render(view)),
-    (_, view) => renderStats(stats, view, doc),
+    (_, view) => showStats(() => renderStats(stats, view, doc)),
     (_, view) => showLog(() => log.render(view.k)),
-    (_, view) => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc),
+    (_, view) => showTime(() => renderNowCard({ recent: byId('recent'), sofar: byId('sofar') }, view, doc)),
     (report) => strip.setK(report.k),
     (report) => moveNowMarkers(document, report.k, doc.commits.length),
     (_, view) => showPosition(footer, scene, view.k, view.commit, doc.commits[0]),

@@ -14,20 +14,29 @@ const web = useServedSite();
 const doc = smallDocument();
 const N = doc.commits.length;
 
-/** Everything that reads the position, as the page shows it. */
-const readout = (page: Page) => page.evaluate(() => {
+/**
+ * Everything that reads the position, as the page shows it. The now-card follows the cursor while the Time tab is
+ * on show and catches up when it shows: it is read with that tab shown for a moment.
+ */
+const readout = (page: Page) => page.evaluate(async () => {
   const t = (id: string) => document.getElementById(id)!.textContent;
-  const sofar = [...document.querySelectorAll('#sofar .m')].map((m) => m.querySelector('.num')!.textContent);
-  return {
+  const shown = {
     play: t('play'), tl: t('tl'), commitN: t('commitN'), dateline: t('dateline'), status: t('statusline'),
     scrub: (document.getElementById('scrub') as HTMLInputElement).value,
     strip: (document.querySelector('#stripholder .strip') as HTMLElement).dataset.k,
-    recent: document.querySelector('#recent .m .num')?.textContent ?? document.querySelector('#recent')!.textContent,
-    sofar: sofar[0] ?? '',
     log: [...document.querySelectorAll('#log .c')].map((c) => Number((c as HTMLElement).dataset.c)),
     cur: (document.querySelector('#log .c.cur') as HTMLElement | null)?.dataset.c ?? null,
     units: document.querySelectorAll('#files .f').length,
   };
+  const tab = (name: string | null | undefined) => document.querySelector<HTMLElement>(`#right [data-tab="${name}"]`)?.click();
+  const was = document.querySelector('#right [role="tab"][aria-selected="true"]')?.getAttribute('data-tab');
+  tab('time');
+  await Promise.resolve();
+  const sofar = [...document.querySelectorAll('#sofar .m')].map((m) => m.querySelector('.num')!.textContent);
+  const card = { recent: document.querySelector('#recent .m .num')?.textContent ?? document.querySelector('#recent')!.textContent, sofar: sofar[0] ?? '' };
+  tab(was);
+  await Promise.resolve();
+  return { ...shown, ...card };
 });
 
 /** The read-outs agree with the scene's position k. */

@@ -1,21 +1,24 @@
-// Work for a pane that nobody sees waits: while the pane is not the active tab of an open panel, only the
-// latest request is kept, and it runs once the pane shows.
+// Work for panes that nobody sees waits: while none of them is the active tab of an open panel, only the
+// latest request is kept, and it runs once one of them shows.
 const shownOf = (pane: HTMLElement) => pane.hasAttribute('data-active') && !pane.closest('.panel')?.classList.contains('shut');
 
-export function whenShown(pane: HTMLElement): (work: () => void) => void {
+export function whenShown(...panes: HTMLElement[]): (work: () => void) => void {
   let waiting: (() => void) | null = null;
+  const shown = () => panes.some(shownOf);
   const run = () => {
-    if (waiting === null || !shownOf(pane)) return;
+    if (waiting === null || !shown()) return;
     const work = waiting;
     waiting = null;
     work();
   };
   const watch = new MutationObserver(run);
-  watch.observe(pane, { attributes: true, attributeFilter: ['data-active'] });
-  const panel = pane.closest('.panel');
-  if (panel) watch.observe(panel, { attributes: true, attributeFilter: ['class'] });
+  for (const pane of panes) {
+    watch.observe(pane, { attributes: true, attributeFilter: ['data-active'] });
+    const panel = pane.closest('.panel');
+    if (panel) watch.observe(panel, { attributes: true, attributeFilter: ['class'] });
+  }
   return (work) => {
-    if (shownOf(pane)) {
+    if (shown()) {
       waiting = null;
       work();
     } else waiting = work;
