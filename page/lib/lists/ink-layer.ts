@@ -47,6 +47,11 @@ export class Pen {
 
   constructor(readonly ctx: CanvasRenderingContext2D, public palette: Palette) {}
 
+  /** The font the context has. */
+  get current(): string {
+    return this.#font;
+  }
+
   /** Makes the font current; mono says that its face is the palette's monospace one. */
   font(font: string, mono = false): void {
     if (font !== this.#font) this.ctx.font = this.#font = font;

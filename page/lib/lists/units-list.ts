@@ -147,21 +147,26 @@ function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen): v
   });
   ctx.textBaseline = 'middle';
   ctx.textAlign = 'left';
-  pen.font(fonts.plain);
-  ctx.fillStyle = palette.ink;
-  for (const { ink, y } of laid) {
-    pen.at(y);
-    ctx.fillText(pen.fit(ink.id.text, ink.id.max), ink.id.x, ROW_BOX.line);
-    ctx.fillText(ink.tot.text, ink.tot.x, ROW_BOX.line);
-  }
-  ctx.fillStyle = palette.ink2;
-  for (const { ink, y } of laid) if (ink.cx && !ink.cx.bad) pen.at(y).ctx.fillText(ink.cx.text, ink.cx.x, ROW_BOX.line);
-  const bad = laid.filter(({ ink }) => ink.cx?.bad);
-  if (bad.length > 0) {
+  const plain = () => {
+    pen.font(fonts.plain);
+    ctx.fillStyle = palette.ink;
+    for (const { ink, y } of laid) {
+      pen.at(y);
+      ctx.fillText(pen.fit(ink.id.text, ink.id.max), ink.id.x, ROW_BOX.line);
+      ctx.fillText(ink.tot.text, ink.tot.x, ROW_BOX.line);
+    }
+    ctx.fillStyle = palette.ink2;
+    for (const { ink, y } of laid) if (ink.cx && !ink.cx.bad) pen.at(y).ctx.fillText(ink.cx.text, ink.cx.x, ROW_BOX.line);
+  };
+  const bold = () => {
+    const bad = laid.filter(({ ink }) => ink.cx?.bad);
+    if (bad.length === 0) return;
     pen.font(fonts.bold);
     ctx.fillStyle = palette.del;
     for (const { ink, y } of bad) pen.at(y).ctx.fillText(ink.cx!.text, ink.cx!.x, ROW_BOX.line);
-  }
+  };
+  // The font the last paint ended with goes first: setting a font costs as much as painting ten texts.
+  for (const pass of pen.current === fonts.bold ? [bold, plain] : [plain, bold]) pass();
   ctx.globalAlpha = 0.45;
   for (const { ink, y, color } of laid) {
     pen.at(y);
