@@ -281,6 +281,14 @@ test('pointing at list rows puts their orbit or commit in focus in the scene', a
   assert.equal(await scrollToUnitRow(page, 'src/parser/a.rs'), 160);
   await page.hover('#files .f[data-u="160"]');
   assert.equal((await sceneState(page)).hover, file, 'a file row: its own orbit');
+  // The painted row's tooltips: its whole name, and over its complexity figures what they mean.
+  const box = (await page.locator('#files .f[data-u="160"]').boundingBox())!;
+  const titles = [];
+  for (const x of [30, box.width - 100]) {
+    await page.mouse.move(box.x + x, box.y + 10);
+    titles.push(await page.getAttribute('#files .f[data-u="160"]', 'title'));
+  }
+  assert.deepEqual(titles, ['src/parser/a.rs', 'peak CC / mean CC per function / functions over 50 lines']);
   const alpha = await scrollToUnitRow(page, 'src/engine/alpha/');
   await page.hover(`#files .f[data-u="${alpha}"]`);
   assert.equal((await sceneState(page)).hover, folder, 'a file in a folder orbit: the folder orbit');

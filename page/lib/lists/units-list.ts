@@ -91,8 +91,6 @@ interface RowParts {
   ink: string;
   label: string;
   color: string;
-  /** Where the complexity figures were painted, in px from the row's left; the cell's tooltip is shown there. */
-  cx: [number, number] | null;
 }
 
 /** Characters the size column holds; its figures stand right-aligned in them. */
@@ -133,16 +131,28 @@ export function rowInk(row: UnitRow, width: number, measure: (text: string, weig
 }
 
 /**
+ * Where the complexity figures were painted, in px from the row's left, by what the row paints (RowParts.ink):
+ * the cell's tooltip is shown there. Emptied before it grows large: a row kept from before shows only its
+ * name's tooltip until it is painted again.
+ */
+class CxCells extends Map<string, [number, number] | null> {
+  override set(key: string, cell: [number, number] | null): this {
+    if (this.size >= 4096) this.clear();
+    return super.set(key, cell);
+  }
+}
+
+/**
  * Paints the rows on show, pass by pass so that each font and colour is set once: the names and sizes in ink, the
  * complexity muted or, when high, in the warning colour, then the bars in their area's colour at 45 %.
  */
-function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen): void {
+function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen, cells: CxCells): void {
   const { ctx, palette } = pen;
   const fonts = { plain: `12px ${palette.mono}`, bold: `500 12px ${palette.mono}` };
   for (const font of Object.values(fonts)) if (pen.advance(font) === 0) pen.font(font, true);
   const laid = rows.map(({ parts, y }) => {
     const ink = rowInk(parts.row!, pen.width, (text, weight) => pen.measure(text, fonts[weight]));
-    parts.cx = ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width];
+    cells.set(parts.ink, ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width]);
     return { ink, y, color: parts.color };
   });
   ctx.textBaseline = 'middle';
@@ -182,7 +192,7 @@ function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen): v
 function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
   el.setAttribute('role', 'listitem');
-  return { el, row: null, ink: '', label: '', color: '', cx: null };
+  return { el, row: null, ink: '', label: '', color: '' };
 }
 
 /** What a screen reader says for a row: the painted texts in words. */
@@ -324,13 +334,14 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     return made.el;
   };
   const inkKey = (_i: number, el: HTMLElement) => parts.get(el)?.ink ?? '';
+  const cells = new CxCells();
   const paint: NonNullable<WindowEntries['paint']> = (shown, pen) => {
     const rows = [];
     for (const { el, y } of shown) {
       const made = parts.get(el);
       if (made?.row) rows.push({ parts: made, y });
     }
-    paintRows(rows, pen);
+    paintRows(rows, pen, cells);
   };
   // The complexity figures keep their cell's tooltip; elsewhere a row's tooltip is its whole name, which the
   // row may show cut.
@@ -339,7 +350,8 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     const made = el && parts.get(el);
     if (!el || !made?.row) return;
     const x = e.clientX - el.getBoundingClientRect().left;
-    const title = made.cx && x >= made.cx[0] && x <= made.cx[1] ? CX_TITLE : made.row.id;
+    const cell = cells.get(made.ink);
+    const title = cell && x >= cell[0] && x <= cell[1] ? CX_TITLE : made.row.id;
     if (el.title !== title) el.title = title;
   });
   const glideSoon = () => {

@@ -147,14 +147,16 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
     const same = painted && painted.entries === entries && painted.first === first && painted.last === last && painted.width === viewWidth;
     if (same) return;
     const shown: InkEntry[] = [];
-    for (let i = first; i < last; i++) shown.push({ key: entries.inkKey?.(i, drawn[i - first].el) ?? '', y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
+    for (let i = first; i < last; i++) {
+      const key = entries.inkKey?.(i, drawn[i - first].el) ?? '';
+      shown.push({ key, y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
+    }
     const plan = ink.update(shown, viewWidth);
     if (!plan) return;
     painted = { entries, first, last, width: viewWidth };
     const top = entries.top(first);
     entries.paint(plan.paint.map((n) => ({ i: first + n, el: drawn[n].el, y: shown[n].y - top })), plan.pen);
   };
-
 
   pane.replaceChildren(body);
   pane.addEventListener('scroll', () => {
