@@ -271,6 +271,46 @@ test('the Units rows are painted over their own boxes, in the theme’s ink', as
   await ctx.close();
 });
 
+/** A digest of a list's ink: every pixel of its canvas. */
+const inkDigest = (page: Page, pane: string) => page.evaluate((id) => {
+  const canvas = document.querySelector<HTMLCanvasElement>(`#${id} .window-ink`)!;
+  const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+  let h = 2166136261;
+  for (let i = 0; i < data.length; i++) h = Math.imul(h ^ data[i], 16777619);
+  return `${canvas.style.transform} ${h >>> 0}`;
+}, pane);
+
+/** The ink painted afresh: the theme flipped there and back paints every row again. */
+async function freshInk(page: Page, pane: string) {
+  await page.click('#theme');
+  await page.click('#theme');
+  await frames(page, 2);
+  return inkDigest(page, pane);
+}
+
+test('rows kept from paint to paint, as a step or a scroll keeps them, are the pixels a fresh paint gives', async () => {
+  const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440, height: 700, reducedMotion: true });
+  await pauseAt(page, 60);
+  await page.click('#right [data-tab="log"]');
+  await frames(page, 2);
+  for (const move of ['step', 'step']) {
+    await page.click(`#${move}`);
+    await frames(page, 2);
+    assert.equal(await inkDigest(page, 'log'), await freshInk(page, 'log'), 'a Log step keeps all rows but one');
+  }
+  await page.click('#right [data-tab="files"]');
+  await frames(page, 2);
+  for (const by of [45, 300, -120]) {
+    await page.evaluate((dy) => { document.getElementById('files')!.scrollTop += dy; }, by);
+    await frames(page, 2);
+    assert.equal(await inkDigest(page, 'files'), await freshInk(page, 'files'), `a scroll by ${by} px`);
+  }
+  await page.click('#step');
+  await frames(page, 2);
+  assert.equal(await inkDigest(page, 'files'), await freshInk(page, 'files'), 'a Units step');
+  await ctx.close();
+});
+
 test('pointing at list rows puts their orbit or commit in focus in the scene', async () => {
   const { ctx, page } = await openDocument(web.browser, web.served.url, big, { width: 1440 });
   await pauseAt(page, 100);

@@ -108,7 +108,12 @@ export class Pen {
     return this;
   }
 
-  /** The context lost its state (its bitmap was made again), or the fonts changed: nothing set is known. */
+  /** The context lost its state: its bitmap was made again. */
+  reset(): void {
+    this.#font = '';
+  }
+
+  /** The fonts changed: nothing set or measured is known. */
   forget(): void {
     this.#font = '';
     this.#advance.clear();
@@ -216,24 +221,25 @@ export class InkLayer {
    * moving pixels, so a step or a scroll paints only the entries that changed or came into view. Returns the
    * pen and the indices of the entries to paint, or null when the list has no width yet.
    */
-  update(entries: readonly InkEntry[], width: number): { pen: Pen; paint: number[] } | null {
+  update(entries: readonly InkEntry[], width: number, least: number): { pen: Pen; paint: number[] } | null {
     const pen = this.#pen;
     if (!pen || width <= 0 || entries.length === 0) return null;
     const { ctx } = pen;
     const top = entries[0].y;
     const end = entries[entries.length - 1].y + entries[entries.length - 1].height - top;
     const ratio = globalThis.devicePixelRatio || 1;
-    // The bitmap only grows while the list keeps its width, so that a taller run does not make it again each time.
+    // The bitmap is made for the tallest run the view may hold (least px) and only grows while the list keeps its
+    // width: making it again clears it, and the next paint paints every entry.
     const same = width === pen.width && ratio === pen.ratio;
     if (!same || end > this.#height) {
-      this.#height = Math.max(end, same ? this.#height : 0);
+      this.#height = Math.max(end, least, same ? this.#height : 0);
       pen.width = width;
       pen.ratio = ratio;
       this.canvas.width = Math.round(width * ratio);
       this.canvas.height = Math.round(this.#height * ratio);
       this.canvas.style.width = `${width}px`;
       this.canvas.style.height = `${this.#height}px`;
-      pen.forget();
+      pen.reset();
       this.#inked = null;
     }
     if (!this.#palette) {

@@ -151,7 +151,8 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
       const key = entries.inkKey?.(i, drawn[i - first].el) ?? '';
       shown.push({ key, y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
     }
-    const plan = ink.update(shown, viewWidth);
+    // The tallest run a view holds: its height, the overscan above and below, and an entry cut at each end.
+    const plan = ink.update(shown, viewWidth, viewHeight + 2 * OVERSCAN_PX + 2 * (entries.top(first + 1) - entries.top(first)));
     if (!plan) return;
     painted = { entries, first, last, width: viewWidth };
     const top = entries.top(first);
