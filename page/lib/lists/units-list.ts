@@ -207,11 +207,15 @@ function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const className = row.hot ? 'f hot' : 'f';
   if (parts.el.className !== className) parts.el.className = className;
   if (color !== parts.color) parts.el.style.setProperty('--accent', color);
-  const label = rowLabel(row);
-  if (label !== parts.label) parts.el.setAttribute('aria-label', (parts.label = label));
+  // The label says what the row paints, less its colours: it can only change with the ink.
+  const ink = `${row.unit} ${row.tot} ${row.bar} ${color} ${row.cx?.text ?? ''} ${row.cx?.bad ?? ''}`;
+  if (ink !== parts.ink) {
+    const label = rowLabel(row);
+    if (label !== parts.label) parts.el.setAttribute('aria-label', (parts.label = label));
+    parts.ink = ink;
+  }
   parts.row = row;
   parts.color = color;
-  parts.ink = `${row.unit} ${row.tot} ${row.bar} ${color} ${row.cx?.text ?? ''} ${row.cx?.bad ?? ''}`;
 }
 function statPart(doc: Document, value: string, word: string): HTMLElement {
   const part = doc.createElement('span');

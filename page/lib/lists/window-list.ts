@@ -92,8 +92,8 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
   // A scroll position given to the view but not yet written to the pane.
   let pendingTop: number | null = null;
   // What the ink shows: a scroll that keeps the same entries in the run leaves it as it is.
-  let painted: { entries: WindowEntries; first: number; last: number; width: number } | null = null;
-  const ink = options.painted ? new InkLayer(pane, () => { painted = null; render(); }) : null;
+  let lastPaint: { entries: WindowEntries; first: number; last: number; width: number } | null = null;
+  const ink = options.painted ? new InkLayer(pane, () => { lastPaint = null; render(); }) : null;
   if (ink) {
     body.append(ink.canvas);
     run.setAttribute('role', 'list');
@@ -144,7 +144,8 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
 
   const paint = (first: number, last: number) => {
     if (!ink || !entries.paint) return;
-    const same = painted && painted.entries === entries && painted.first === first && painted.last === last && painted.width === viewWidth;
+    const was = lastPaint;
+    const same = was && was.entries === entries && was.first === first && was.last === last && was.width === viewWidth;
     if (same) return;
     const shown: InkEntry[] = [];
     for (let i = first; i < last; i++) {
@@ -154,7 +155,7 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
     // The tallest run a view holds: its height, the overscan above and below, and an entry cut at each end.
     const plan = ink.update(shown, viewWidth, viewHeight + 2 * OVERSCAN_PX + 2 * (entries.top(first + 1) - entries.top(first)));
     if (!plan) return;
-    painted = { entries, first, last, width: viewWidth };
+    lastPaint = { entries, first, last, width: viewWidth };
     const top = entries.top(first);
     entries.paint(plan.paint.map((n) => ({ i: first + n, el: drawn[n].el, y: shown[n].y - top })), plan.pen);
   };
@@ -202,7 +203,7 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
     refreshTheme() {
       if (!ink) return;
       ink.refreshTheme();
-      painted = null;
+      lastPaint = null;
       render();
     },
   };
