@@ -271,13 +271,15 @@ test('the Units rows are painted over their own boxes, in the theme’s ink', as
   await ctx.close();
 });
 
-/** A digest of a list's ink: every pixel of its canvas. */
+/** A digest of a list's ink: every pixel of its canvas over the entries on show, and where they stand. */
 const inkDigest = (page: Page, pane: string) => page.evaluate((id) => {
   const canvas = document.querySelector<HTMLCanvasElement>(`#${id} .window-ink`)!;
-  const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+  const run = document.querySelector(`#${id} .window-run`)!.getBoundingClientRect();
+  const top = Math.round((run.top - canvas.getBoundingClientRect().top) * devicePixelRatio);
+  const data = canvas.getContext('2d')!.getImageData(0, top, canvas.width, Math.round(run.height * devicePixelRatio)).data;
   let h = 2166136261;
   for (let i = 0; i < data.length; i++) h = Math.imul(h ^ data[i], 16777619);
-  return `${canvas.style.transform} ${h >>> 0}`;
+  return `${run.top} ${run.height} ${h >>> 0}`;
 }, pane);
 
 /** The ink painted afresh: the theme flipped there and back paints every row again. */
@@ -293,14 +295,18 @@ test('rows kept from paint to paint, as a step or a scroll keeps them, are the p
   await pauseAt(page, 60);
   await page.click('#right [data-tab="log"]');
   await frames(page, 2);
-  for (const move of ['step', 'step']) {
-    await page.click(`#${move}`);
-    await frames(page, 2);
-    assert.equal(await inkDigest(page, 'log'), await freshInk(page, 'log'), 'a Log step keeps all rows but one');
+  // Steps keep all rows but one; past a dozen, the kept ink is moved within the layer.
+  for (const steps of [1, 1, 18]) {
+    for (let n = 0; n < steps; n++) {
+      await page.click('#step');
+      await frames(page, 1);
+    }
+    await frames(page, 1);
+    assert.equal(await inkDigest(page, 'log'), await freshInk(page, 'log'), `${steps} Log steps`);
   }
   await page.click('#right [data-tab="files"]');
   await frames(page, 2);
-  for (const by of [45, 300, -120]) {
+  for (const by of [45, 300, -120, 700, 2500]) {
     await page.evaluate((dy) => { document.getElementById('files')!.scrollTop += dy; }, by);
     await frames(page, 2);
     assert.equal(await inkDigest(page, 'files'), await freshInk(page, 'files'), `a scroll by ${by} px`);
@@ -308,6 +314,12 @@ test('rows kept from paint to paint, as a step or a scroll keeps them, are the p
   await page.click('#step');
   await frames(page, 2);
   assert.equal(await inkDigest(page, 'files'), await freshInk(page, 'files'), 'a Units step');
+  // Rows that moved apart from the rest, and kept rows whose bars follow a new largest unit.
+  for (const k of [85, 92]) {
+    await slide(page, 'scrub', k);
+    await frames(page, 2);
+    assert.equal(await inkDigest(page, 'files'), await freshInk(page, 'files'), `a move to ${k}`);
+  }
   await ctx.close();
 });
 

@@ -183,14 +183,37 @@ export interface InkEntry {
   height: number;
 }
 
+/** What update gives the entries to paint with: the pen, and per entry on show, in order, its box on the pen. */
+export interface InkPlan {
+  pen: Pen;
+  boxes: InkBox[];
+}
+
+export interface InkBox {
+  /** Where the box starts on the pen (Pen.at). */
+  y: number;
+  /** The box is cleared and its entry paints all it shows; else its ink is kept. */
+  fresh: boolean;
+}
+
+/**
+ * The layer's bitmap is twice the tallest run the view may hold. The ink stays where it was painted while the
+ * entries move together (a scroll, a Log that took one commit more) and the layer moves with them instead: only
+ * when they would leave the bitmap is the ink moved within it, towards the side they came from. Moving pixels
+ * costs about as much as painting a few rows (0.6 ms for a screenful in the program), so most moves move none.
+ */
 export class InkLayer {
   readonly canvas: HTMLCanvasElement;
   readonly #pen: Pen | null;
   #palette = true;
   #height = 0;
-  #top = '';
-  /** Per key of what an entry painted, where its box starts on the layer; null when nothing may be kept. */
+  /** Where the bitmap's top stands in the list, in px. */
+  #origin = 0;
+  #transform = '';
+  /** Per key of what an entry painted, where its box starts on the bitmap; null when nothing may be kept. */
   #inked: Map<string, number> | null = null;
+  /** Where the first entry's box started on the bitmap at the last update. */
+  #first = 0;
 
   /** from is the element whose style the palette is read from; repaint is called once the fonts have loaded. */
   constructor(readonly from: HTMLElement, repaint: () => void) {
@@ -215,24 +238,21 @@ export class InkLayer {
   }
 
   /**
-   * Readies the layer for the entries on show, the first of them at its top: what an entry with the same key
-   * painted before is kept, moved to where the entry now stands when it moved as most of the kept ones did (a
-   * scroll, a Log that took one commit more), and every other box is cleared. Painting costs far more than
-   * moving pixels, so a step or a scroll paints only the entries that changed or came into view. Returns the
-   * pen and the indices of the entries to paint, or null when the list has no width yet.
+   * Readies the layer for the entries on show (their boxes contiguous, in order): what an entry with the same key
+   * painted is kept when it moved as most of the kept ones did, and every other box is cleared. What lies on the
+   * bitmap outside the entries' boxes is never seen: the list's body clips the layer, and the entries cover the
+   * view. least is the height of the tallest run the view may hold. Returns null when the list has no width yet.
    */
-  update(entries: readonly InkEntry[], width: number, least: number): { pen: Pen; paint: number[] } | null {
+  update(entries: readonly InkEntry[], width: number, least: number): InkPlan | null {
     const pen = this.#pen;
     if (!pen || width <= 0 || entries.length === 0) return null;
-    const { ctx } = pen;
     const top = entries[0].y;
-    const end = entries[entries.length - 1].y + entries[entries.length - 1].height - top;
+    const end = entries[entries.length - 1].y + entries[entries.length - 1].height;
     const ratio = globalThis.devicePixelRatio || 1;
-    // The bitmap is made for the tallest run the view may hold (least px) and only grows while the list keeps its
-    // width: making it again clears it, and the next paint paints every entry.
     const same = width === pen.width && ratio === pen.ratio;
-    if (!same || end > this.#height) {
-      this.#height = Math.max(end, least, same ? this.#height : 0);
+    if (!same || 2 * Math.max(least, end - top) > this.#height) {
+      // Making the bitmap again clears it; it only grows while the list keeps its width.
+      this.#height = 2 * Math.max(least, end - top, same ? this.#height / 2 : 0);
       pen.width = width;
       pen.ratio = ratio;
       this.canvas.width = Math.round(width * ratio);
@@ -246,45 +266,64 @@ export class InkLayer {
       pen.palette = readPalette(this.from);
       this.#palette = true;
     }
-    const shift = this.#shift(entries, ratio);
-    const was = this.#inked;
-    if (shift === null) pen.at(0).ctx.clearRect(0, 0, width, this.#height);
-    else if (shift !== 0) {
-      // Every pixel moves by whole device pixels; what moves in from outside is cleared.
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalCompositeOperation = 'copy';
-      ctx.drawImage(this.canvas, 0, shift * ratio);
-      ctx.restore();
+    const move = this.#move(entries, ratio);
+    let origin = this.#origin + (move ?? 0);
+    let kept = move === null ? null : this.#inked;
+    if (top - origin < 0 || end - origin > this.#height) {
+      const placed = this.#place(top, end, origin, ratio);
+      if (kept) {
+        // Every pixel moves by whole device pixels; what moves in from outside is cleared.
+        const { ctx } = pen;
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalCompositeOperation = 'copy';
+        ctx.drawImage(this.canvas, 0, (origin - placed) * ratio);
+        ctx.restore();
+        const by = origin - placed;
+        kept = new Map([...kept].map(([key, y]) => [key, y + by]));
+      }
+      origin = placed;
     }
-    const paint: number[] = [];
-    entries.forEach((e, n) => {
-      const y = e.y - top;
-      if (shift !== null && (e.key === '' || was?.get(e.key) !== y - shift)) pen.at(y).ctx.clearRect(0, 0, width, e.height);
-      if (e.key !== '' && (shift === null || was?.get(e.key) !== y - shift)) paint.push(n);
+    const boxes = entries.map((e): InkBox => {
+      const y = e.y - origin;
+      const keep = e.key !== '' && kept?.get(e.key) === y;
+      if (!keep) pen.at(y).ctx.clearRect(0, 0, width, e.height);
+      return { y, fresh: !keep && e.key !== '' };
     });
-    if (shift !== null) pen.at(0).ctx.clearRect(0, end, width, this.#height - end);
-    this.#inked = new Map(entries.filter((e) => e.key !== '').map((e) => [e.key, e.y - top]));
-    const place = `translateY(${top}px)`;
-    if (place !== this.#top) this.canvas.style.transform = this.#top = place;
-    return { pen, paint };
+    this.#inked = new Map(entries.filter((e) => e.key !== '').map((e) => [e.key, e.y - origin]));
+    this.#origin = origin;
+    this.#first = top - origin;
+    const transform = `translateY(${origin}px)`;
+    if (transform !== this.#transform) this.canvas.style.transform = this.#transform = transform;
+    return { pen, boxes };
   }
 
-  /** How far the kept ink moves, in px: the move most of the entries painted before made; null to keep none. */
-  #shift(entries: readonly InkEntry[], ratio: number): number | null {
+  /** How far the kept entries moved in the list, in px: the move most of them made; null to keep none. */
+  #move(entries: readonly InkEntry[], ratio: number): number | null {
     const was = this.#inked;
     if (!was) return null;
-    const top = entries[0].y;
     const votes = new Map<number, number>();
     let best: number | null = null;
     for (const e of entries) {
       const before = was.get(e.key);
       if (e.key === '' || before === undefined) continue;
-      const shift = e.y - top - before;
-      const n = (votes.get(shift) ?? 0) + 1;
-      votes.set(shift, n);
-      if (best === null || n > (votes.get(best) ?? 0)) best = shift;
+      const move = e.y - this.#origin - before;
+      const n = (votes.get(move) ?? 0) + 1;
+      votes.set(move, n);
+      if (best === null || n > (votes.get(best) ?? 0)) best = move;
     }
     return best !== null && Number.isInteger(best * ratio) ? best : null;
+  }
+
+  /**
+   * Where the bitmap's top goes for entries from top to end that left it: they go to the end of the bitmap they
+   * were moving towards, so that the room they have is on the side they move to; in whole device pixels from
+   * where it was.
+   */
+  #place(top: number, end: number, origin: number, ratio: number): number {
+    const first = top - origin;
+    const room = this.#height - (end - top);
+    const wanted = first < this.#first ? top - room : first > this.#first ? top : top - room / 2;
+    return origin - Math.round((origin - wanted) * ratio) / ratio;
   }
 }

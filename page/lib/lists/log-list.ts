@@ -139,9 +139,9 @@ export function logList(pane: HTMLElement, commits: readonly Commit[], colour: (
         },
         paint: (shown, pen) => {
           const painted = [];
-          for (const { el, y } of shown) {
+          for (const { el, y, fresh } of shown) {
             const row = rows.get(el);
-            if (row && row.i >= 0) painted.push({ c: commits[row.i], i: row.i, y });
+            if (fresh && row && row.i >= 0) painted.push({ c: commits[row.i], i: row.i, y });
           }
           paintRows(painted, pen, colour);
         },

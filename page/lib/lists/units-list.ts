@@ -131,30 +131,42 @@ export function rowInk(row: UnitRow, width: number, measure: (text: string, weig
 }
 
 /**
- * Where the complexity figures were painted, in px from the row's left, by what the row paints (RowParts.ink):
- * the cell's tooltip is shown there. Emptied before it grows large: a row kept from before shows only its
- * name's tooltip until it is painted again.
+ * What was painted for what a row paints (RowParts.ink): where its complexity figures stand, in px from the row's
+ * left, for the cell's tooltip, and the width of its bar, which changes apart from the key whenever the largest
+ * unit does. Emptied before it grows large: a row kept from before then shows only its name's tooltip, and its
+ * bar is painted again.
  */
-class CxCells extends Map<string, [number, number] | null> {
-  override set(key: string, cell: [number, number] | null): this {
+interface Inked {
+  cx: [number, number] | null;
+  bar: number;
+}
+class InkedRows extends Map<string, Inked> {
+  override set(key: string, inked: Inked): this {
     if (this.size >= 4096) this.clear();
-    return super.set(key, cell);
+    return super.set(key, inked);
   }
 }
 
 /**
  * Paints the rows on show, pass by pass so that each font and colour is set once: the names and sizes in ink, the
- * complexity muted or, when high, in the warning colour, then the bars in their area's colour at 45 %.
+ * complexity muted or, when high, in the warning colour, then the bars in their area's colour at 45 %. A row whose
+ * ink is kept paints only its bar, when its width changed.
  */
-function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen, cells: CxCells): void {
+function paintRows(rows: readonly { parts: RowParts; y: number; fresh: boolean }[], pen: Pen, inked: InkedRows): void {
   const { ctx, palette } = pen;
   const fonts = { plain: `12px ${palette.mono}`, bold: `500 12px ${palette.mono}` };
   for (const font of Object.values(fonts)) if (pen.advance(font) === 0) pen.font(font, true);
-  const laid = rows.map(({ parts, y }) => {
+  const bars: { ink: RowInk; y: number; color: string }[] = [];
+  const laid: typeof bars = [];
+  for (const { parts, y, fresh } of rows) {
     const ink = rowInk(parts.row!, pen.width, (text, weight) => pen.measure(text, fonts[weight]));
-    cells.set(parts.ink, ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width]);
-    return { ink, y, color: parts.color };
-  });
+    const was = inked.get(parts.ink);
+    if (!fresh && was?.bar === ink.bar.width) continue;
+    inked.set(parts.ink, { cx: fresh ? ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width] : was?.cx ?? null, bar: ink.bar.width });
+    if (fresh) laid.push({ ink, y, color: parts.color });
+    else pen.at(y).ctx.clearRect(0, ROW_BOX.barTop - 1, pen.width, ROW_BOX.barHeight + 2);
+    bars.push({ ink, y, color: parts.color });
+  }
   ctx.textBaseline = 'middle';
   ctx.textAlign = 'left';
   const plain = () => {
@@ -178,7 +190,7 @@ function paintRows(rows: readonly { parts: RowParts; y: number }[], pen: Pen, ce
   // The font the last paint ended with goes first: setting a font costs as much as painting ten texts.
   for (const pass of pen.current === fonts.bold ? [bold, plain] : [plain, bold]) pass();
   ctx.globalAlpha = 0.45;
-  for (const { ink, y, color } of laid) {
+  for (const { ink, y, color } of bars) {
     pen.at(y);
     ctx.fillStyle = color;
     ctx.beginPath();
@@ -207,8 +219,9 @@ function updateRow(parts: RowParts, row: UnitRow, color: string): void {
   const className = row.hot ? 'f hot' : 'f';
   if (parts.el.className !== className) parts.el.className = className;
   if (color !== parts.color) parts.el.style.setProperty('--accent', color);
-  // The label says what the row paints, less its colours: it can only change with the ink.
-  const ink = `${row.unit} ${row.tot} ${row.bar} ${color} ${row.cx?.text ?? ''} ${row.cx?.bad ?? ''}`;
+  // What the row paints but its bar, which follows the largest unit and is painted apart; the label says it in
+  // words, less its colours, so it can only change with it.
+  const ink = `${row.unit} ${row.tot} ${color} ${row.cx?.text ?? ''} ${row.cx?.bad ?? ''}`;
   if (ink !== parts.ink) {
     const label = rowLabel(row);
     if (label !== parts.label) parts.el.setAttribute('aria-label', (parts.label = label));
@@ -338,14 +351,14 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     return made.el;
   };
   const inkKey = (_i: number, el: HTMLElement) => parts.get(el)?.ink ?? '';
-  const cells = new CxCells();
+  const inked = new InkedRows();
   const paint: NonNullable<WindowEntries['paint']> = (shown, pen) => {
     const rows = [];
-    for (const { el, y } of shown) {
+    for (const { el, y, fresh } of shown) {
       const made = parts.get(el);
-      if (made?.row) rows.push({ parts: made, y });
+      if (made?.row) rows.push({ parts: made, y, fresh });
     }
-    paintRows(rows, pen, cells);
+    paintRows(rows, pen, inked);
   };
   // The complexity figures keep their cell's tooltip; elsewhere a row's tooltip is its whole name, which the
   // row may show cut.
@@ -354,7 +367,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     const made = el && parts.get(el);
     if (!el || !made?.row) return;
     const x = e.clientX - el.getBoundingClientRect().left;
-    const cell = cells.get(made.ink);
+    const cell = inked.get(made.ink)?.cx;
     const title = cell && x >= cell[0] && x <= cell[1] ? CX_TITLE : made.row.id;
     if (el.title !== title) el.title = title;
   });

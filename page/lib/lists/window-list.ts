@@ -21,10 +21,11 @@ export interface WindowEntries {
    */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
   /**
-   * In a painted list, paints entries on show, each over the element draw gave it, whose ink could not be kept;
-   * y is where its box starts on the pen (Pen.at). All at once, so that a font or a colour is set once for all.
+   * In a painted list, paints the entries on show, all at once so that a font or a colour is set once for all:
+   * y is where an entry's box starts on the pen (Pen.at); a fresh entry's box is cleared and it paints all it
+   * shows, the others' ink is kept (their key did not change) and they may paint over what their key leaves out.
    */
-  paint?(shown: readonly { i: number; el: HTMLElement; y: number }[], pen: Pen): void;
+  paint?(shown: readonly { i: number; el: HTMLElement; y: number; fresh: boolean }[], pen: Pen): void;
   /**
    * What entry i paints, as a key: equal keys paint equal pixels, so the ink of an entry whose key did not change
    * is kept; empty when it paints nothing.
@@ -156,8 +157,7 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
     const plan = ink.update(shown, viewWidth, viewHeight + 2 * OVERSCAN_PX + 2 * (entries.top(first + 1) - entries.top(first)));
     if (!plan) return;
     lastPaint = { entries, first, last, width: viewWidth };
-    const top = entries.top(first);
-    entries.paint(plan.paint.map((n) => ({ i: first + n, el: drawn[n].el, y: shown[n].y - top })), plan.pen);
+    entries.paint(plan.boxes.map(({ y, fresh }, n) => ({ i: first + n, el: drawn[n].el, y, fresh })), plan.pen);
   };
 
   pane.replaceChildren(body);
