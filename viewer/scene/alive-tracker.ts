@@ -15,19 +15,21 @@ interface Tables {
   count: Int8Array;
   tot: Float64Array;
   rip: Float64Array;
-  /** When the unit last came alive, in order of coming alive; −1 while it has no lines. */
-  since: Int32Array;
-  seq: number;
+  /** Whether the unit has lines. */
+  alive: Uint8Array;
+  /** The alive units in the order they came alive. */
+  order: number[];
   n: number;
 }
 
 const emptyTables = (units: number): Tables => ({
   shares: new Float64Array(units * SHARES), count: new Int8Array(units), tot: new Float64Array(units),
-  rip: new Float64Array(units), since: new Int32Array(units).fill(-1), seq: 0, n: 0,
+  rip: new Float64Array(units), alive: new Uint8Array(units), order: [], n: 0,
 });
 
 const copyTables = (t: Tables): Tables => ({
-  shares: t.shares.slice(), count: t.count.slice(), tot: t.tot.slice(), rip: t.rip.slice(), since: t.since.slice(), seq: t.seq, n: t.n,
+  shares: t.shares.slice(), count: t.count.slice(), tot: t.tot.slice(), rip: t.rip.slice(), alive: t.alive.slice(),
+  order: t.order.slice(), n: t.n,
 });
 
 function restore(into: Tables, from: Tables): void {
@@ -35,8 +37,8 @@ function restore(into: Tables, from: Tables): void {
   into.count.set(from.count);
   into.tot.set(from.tot);
   into.rip.set(from.rip);
-  into.since.set(from.since);
-  into.seq = from.seq;
+  into.alive.set(from.alive);
+  into.order = from.order.slice();
   into.n = from.n;
 }
 
@@ -57,6 +59,8 @@ function weightedShare(shares: Float64Array, base: number, count: number): numbe
 function apply(t: Tables, commit: Commit): void {
   const ripple = Math.min(1, Math.max(0, (commit.hunks / Math.max(1, commit.files) - 1) / 4));
   for (const [u, added, deleted, lines] of commit.changes) {
+    // Units past the count given are not tracked.
+    if (u >= t.alive.length) continue;
     if (lines > 0) {
       const moved = added + deleted;
       if (moved > 0) {
@@ -65,11 +69,17 @@ function apply(t: Tables, commit: Commit): void {
         else t.count[u]++;
         t.shares[base + t.count[u] - 1] = deleted / moved;
       }
-      if (t.since[u] < 0) t.since[u] = t.seq++;
+      if (!t.alive[u]) {
+        t.alive[u] = 1;
+        t.order.push(u);
+      }
       t.tot[u] = lines;
       t.rip[u] = ripple;
     } else {
-      t.since[u] = -1;
+      if (t.alive[u]) {
+        t.alive[u] = 0;
+        t.order.splice(t.order.indexOf(u), 1);
+      }
       t.count[u] = 0;
     }
   }
@@ -78,15 +88,16 @@ function apply(t: Tables, commit: Commit): void {
 
 export class AliveTracker {
   readonly #commits: readonly Commit[];
-  readonly #units: number;
   readonly #tables: Tables;
   /** Saved tables after 0, EVERY, 2·EVERY, … commits. */
   readonly #saved: Tables[] = [];
+  /** Per unit, its changes in the commits the rate counts; zero between moves. */
+  readonly #touches: Int32Array;
 
   constructor(commits: readonly Commit[], unitCount: number) {
     this.#commits = commits;
-    this.#units = unitCount;
     this.#tables = emptyTables(unitCount);
+    this.#touches = new Int32Array(unitCount);
     this.#saved.push(copyTables(this.#tables));
   }
 
@@ -105,19 +116,14 @@ export class AliveTracker {
 
   #map(end: number): Map<number, AliveInfo> {
     const t = this.#tables;
-    const touches = new Map<number, number>();
-    for (let n = Math.max(0, end - RATE_WINDOW); n < end; n++) {
-      for (const c of this.#commits[n].changes) touches.set(c[0], (touches.get(c[0]) ?? 0) + 1);
-    }
-    const order: number[] = [];
-    for (let u = 0; u < this.#units; u++) if (t.since[u] >= 0) order.push(u);
-    order.sort((a, b) => t.since[a] - t.since[b]);
+    const touches = this.#touches;
+    const from = Math.max(0, end - RATE_WINDOW);
+    for (let n = from; n < end; n++) for (const c of this.#commits[n].changes) touches[c[0]]++;
     const alive = new Map<number, AliveInfo>();
-    for (const u of order) {
-      alive.set(u, {
-        tot: t.tot[u], turb: weightedShare(t.shares, u * SHARES, t.count[u]), rip: t.rip[u], rate: (touches.get(u) ?? 0) / RATE_WINDOW,
-      });
+    for (const u of t.order) {
+      alive.set(u, { tot: t.tot[u], turb: weightedShare(t.shares, u * SHARES, t.count[u]), rip: t.rip[u], rate: touches[u] / RATE_WINDOW });
     }
+    for (let n = from; n < end; n++) for (const c of this.#commits[n].changes) touches[c[0]] = 0;
     return alive;
   }
 }
