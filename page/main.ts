@@ -18,6 +18,7 @@ import { wireThemeToggle } from './lib/frame/theme.ts';
 import { createHeldCard, type HeldCard } from './lib/held/held-card.ts';
 import { createFolds, wireStageOpen, type Folds } from './lib/held/orbit-note.ts';
 import { dateLabel } from './lib/labels.ts';
+import { inkPixels } from './lib/lists/ink-layer.ts';
 import { commitView, type CommitStep } from './lib/lists/commit-view.ts';
 import { logList } from './lib/lists/log-list.ts';
 import { wireListHover } from './lib/lists/panels-hover.ts';
@@ -110,7 +111,7 @@ function createPageScene({ stage, doc }: PageDocument, reports: SceneReports): {
     byId<HTMLCanvasElement>('cv'), byId<HTMLCanvasElement>('tx'), stage, folding.folding.doc, reports.commit, reports.hold,
   );
   // The page's test hook: the scene and the units, readable from outside.
-  (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units };
+  (globalThis as { driftwork?: unknown }).driftwork = { scene, units: doc.units, inkPixels };
   const folds = createFolds(doc, folding, scene, { box: byId('orbit-note'), text: byId('orbit-note-text'), fold: byId('orbit-fold') });
   return { scene, folds };
 }

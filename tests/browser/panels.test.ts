@@ -99,8 +99,15 @@ const readList = (page: Page, id: string) => page.evaluate(async (paneId) => {
       const label = e.getAttribute('aria-label') ?? '';
       const unit = label.match(/^(.*), ([\d,]+) lines(?:, complexity (.*?)(, high)?)?$/);
       const commit = label.match(/^(.*); (#\d+ · [^;]*); (\+\d+ −\d+)$/);
-      const ink = pane.querySelector('canvas')!;
-      const pixel = commit ? ink.getContext('2d')!.getImageData(10, top - (ink.getBoundingClientRect().top - body) + 16, 1, 1).data : null;
+      let pixel: number[] | null = null;
+      if (commit) {
+        // The layer's pixels come from whoever paints it, the page or its worker.
+        type Hook = { driftwork: { inkPixels(id: string): Promise<ImageData | null> } };
+        const image = (await (globalThis as unknown as Hook).driftwork.inkPixels(paneId))!;
+        const ink = pane.querySelector('canvas')!;
+        const at = (Math.round((top - (ink.getBoundingClientRect().top - body) + 16) * devicePixelRatio) * image.width + 10) * 4;
+        pixel = [...image.data.slice(at, at + 3)];
+      }
       entries.set(key, {
         top, grp: e.classList.contains('grp'), text: unit ? unit[1] : commit ? commit[1] : e.textContent!, u: Number(e.dataset.u), c: Number(e.dataset.c),
         hot: e.classList.contains('hot'), cur: e.classList.contains('cur'), cx: unit ? unit[3] ?? '' : null,
@@ -232,16 +239,22 @@ test('the Units list scrolls its first hot row to the middle when it is on show,
  * The ink painted over the hot row's box: how many pixels of solid ink, their mean brightness, and per line of
  * the box the most opaque pixel on it.
  */
-const hotRowInk = (page: Page) => page.evaluate(() => {
+const hotRowInk = (page: Page) => page.evaluate(async () => {
+  // The layer's pixels come from whoever paints it, the page or its worker: rows top to top + rows of them.
+  const inkRows = async (_canvas: HTMLCanvasElement, paneId: string, top: number, rows: number) => {
+    type Hook = { driftwork: { inkPixels(id: string): Promise<ImageData | null> } };
+    const image = (await (globalThis as unknown as Hook).driftwork.inkPixels(paneId))!;
+    return { data: image.data.slice(top * image.width * 4, (top + rows) * image.width * 4), width: image.width };
+  };
   const canvas = document.querySelector<HTMLCanvasElement>('#files .window-ink')!;
   const row = document.querySelector('#files .f.hot')!.getBoundingClientRect();
   const box = canvas.getBoundingClientRect();
-  const data = canvas.getContext('2d')!.getImageData(0, Math.round(row.top - box.top), canvas.width, Math.round(row.height)).data;
+  const { data, width } = await inkRows(canvas, 'files', Math.round(row.top - box.top), Math.round(row.height));
   let inked = 0;
   let light = 0;
   const lines: number[] = [];
   for (let p = 0; p < data.length; p += 4) {
-    const y = Math.floor(p / 4 / canvas.width);
+    const y = Math.floor(p / 4 / width);
     lines[y] = Math.max(lines[y] ?? 0, data[p + 3]);
     if (data[p + 3] < 200) continue;
     inked += 1;
@@ -272,11 +285,17 @@ test('the Units rows are painted over their own boxes, in the theme’s ink', as
 });
 
 /** A digest of a list's ink: every pixel of its canvas over the entries on show, and where they stand. */
-const inkDigest = (page: Page, pane: string) => page.evaluate((id) => {
+const inkDigest = (page: Page, pane: string) => page.evaluate(async (id) => {
+  // The layer's pixels come from whoever paints it, the page or its worker: rows top to top + rows of them.
+  const inkRows = async (_canvas: HTMLCanvasElement, paneId: string, top: number, rows: number) => {
+    type Hook = { driftwork: { inkPixels(id: string): Promise<ImageData | null> } };
+    const image = (await (globalThis as unknown as Hook).driftwork.inkPixels(paneId))!;
+    return { data: image.data.slice(top * image.width * 4, (top + rows) * image.width * 4), width: image.width };
+  };
   const canvas = document.querySelector<HTMLCanvasElement>(`#${id} .window-ink`)!;
   const run = document.querySelector(`#${id} .window-run`)!.getBoundingClientRect();
   const top = Math.round((run.top - canvas.getBoundingClientRect().top) * devicePixelRatio);
-  const data = canvas.getContext('2d')!.getImageData(0, top, canvas.width, Math.round(run.height * devicePixelRatio)).data;
+  const { data } = await inkRows(canvas, id, top, Math.round(run.height * devicePixelRatio));
   let h = 2166136261;
   for (let i = 0; i < data.length; i++) h = Math.imul(h ^ data[i], 16777619);
   return `${run.top} ${run.height} ${h >>> 0}`;

@@ -70,6 +70,7 @@ export async function buildSite(opt: BuildOptions): Promise<Built> {
 
   put(`${BUILD_FOLDER}/${bundle.scriptName}`, bundle.script);
   put(`${BUILD_FOLDER}/${bundle.styleName}`, bundle.style);
+  put(`${BUILD_FOLDER}/${bundle.workerName}`, bundle.worker);
   put('fonts/fonts.css', fontFaceCss(fonts, (f) => `/fonts/${f.name}`));
   for (const f of fonts) put(`fonts/${f.name}`, readFileSync(f.path));
   put('fonts/OFL.txt', licenceText(root));

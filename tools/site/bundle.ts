@@ -6,19 +6,39 @@ export interface Bundle {
   /** File names under the build folder. */
   scriptName: string;
   styleName: string;
+  /** The worker that paints the lists, which the page script starts from beside itself. */
+  workerName: string;
   script: string;
   style: string;
+  worker: string;
 }
 
+const TARGET = ['es2022', 'safari16'];
+
 export async function bundlePage(root: string): Promise<Bundle> {
+  const workerBuild = await build({
+    absWorkingDir: root,
+    entryPoints: [join(root, 'page/lib/lists/ink-worker.ts')],
+    bundle: true,
+    format: 'iife',
+    target: TARGET,
+    minify: true,
+    write: false,
+    outdir: join(root, 'build-out'),
+    entryNames: '[name]-[hash]',
+    logLevel: 'silent',
+    legalComments: 'none',
+  });
+  const [worker] = workerBuild.outputFiles;
   const result = await build({
     absWorkingDir: root,
     entryPoints: [join(root, 'page/main.ts')],
     bundle: true,
     format: 'esm',
-    target: ['es2022', 'safari16'],
+    target: TARGET,
     minify: true,
     sourcemap: false,
+    define: { INK_WORKER: JSON.stringify(`./${basename(worker.path)}`) },
     write: false,
     outdir: join(root, 'build-out'),
     entryNames: '[name]-[hash]',
@@ -32,5 +52,8 @@ export async function bundlePage(root: string): Promise<Bundle> {
   if (js.length !== 1 || css.length !== 1) {
     throw new Error(`the page bundle should be one script and one style sheet, got ${result.outputFiles.map((f) => basename(f.path)).join(', ')}`);
   }
-  return { scriptName: basename(js[0].path), styleName: basename(css[0].path), script: js[0].text, style: css[0].text };
+  return {
+    scriptName: basename(js[0].path), styleName: basename(css[0].path), workerName: basename(worker.path),
+    script: js[0].text, style: css[0].text, worker: worker.text,
+  };
 }

@@ -2,7 +2,7 @@
 import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
-import type { Pen } from './ink-layer.ts';
+import type { CxCells, UnitInkRow, UnitRow } from './units-ink.ts';
 import { setText } from './set-text.ts';
 import { UnitOrder } from './unit-order.ts';
 import { windowList, type WindowEntries } from './window-list.ts';
@@ -19,16 +19,6 @@ export const CX_TITLE = 'peak CC / mean CC per function / functions over 50 line
 /** Heights the style sheet gives a unit row and a group line; the windowed list places entries by them. */
 export const ROW_PX = 32;
 export const LINE_PX = 38;
-
-export interface UnitRow {
-  unit: number;
-  id: string;
-  tot: number;
-  hot: boolean;
-  /** Width of the size bar in per cent. */
-  bar: number;
-  cx: { text: string; bad: boolean } | null;
-}
 
 export interface AreaGroup {
   label: string;
@@ -93,114 +83,6 @@ interface RowParts {
   color: string;
 }
 
-/** Characters the size column holds; its figures stand right-aligned in them. */
-const TOT_CHARS = 7;
-
-/** A row's box as the style sheet gives it (#files .f): accent border, padding, the line and the bar under it. */
-export const ROW_BOX = { left: 11, right: 8, line: 12.5, barTop: 23, barHeight: 4, gap: 10, cxGap: 6 } as const;
-
-/** What a row paints: its texts and where they stand, and its bar; x and the widths in px within the row. */
-export interface RowInk {
-  /** x: where each text starts; max: the width the name may take before it is cut. */
-  id: { text: string; x: number; max: number };
-  cx: { text: string; x: number; width: number; bad: boolean } | null;
-  tot: { text: string; x: number };
-  bar: { x: number; width: number };
-}
-
-/**
- * Lays a row out in a row width px wide: the size right-aligned at the end, in a column TOT_CHARS wide so that
- * the complexity figures line up from row to row, the complexity before it and the name in what is left, cut
- * with an ellipsis. measure gives a text's width in the font it is painted in.
- */
-export function rowInk(row: UnitRow, width: number, measure: (text: string, weight: 'plain' | 'bold') => number): RowInk {
-  const right = width - ROW_BOX.right;
-  const totText = String(row.tot);
-  const totLeft = right - measure('0'.repeat(Math.max(TOT_CHARS, totText.length)), 'plain');
-  let cx: RowInk['cx'] = null;
-  if (row.cx) {
-    const cxWidth = measure(row.cx.text, row.cx.bad ? 'bold' : 'plain');
-    cx = { text: row.cx.text, x: totLeft - ROW_BOX.cxGap - cxWidth, width: cxWidth, bad: row.cx.bad };
-  }
-  const end = cx ? cx.x : totLeft;
-  return {
-    id: { text: row.id, x: ROW_BOX.left, max: Math.max(0, end - ROW_BOX.gap - ROW_BOX.left) },
-    cx, tot: { text: totText, x: right - measure(totText, 'plain') },
-    bar: { x: ROW_BOX.left, width: ((right - ROW_BOX.left) * row.bar) / 100 },
-  };
-}
-
-/**
- * What was painted for what a row paints (RowParts.ink): where its complexity figures stand, in px from the row's
- * left, for the cell's tooltip, and the width of its bar, which changes apart from the key whenever the largest
- * unit does. Emptied before it grows large: a row kept from before then shows only its name's tooltip, and its
- * bar is painted again.
- */
-interface Inked {
-  cx: [number, number] | null;
-  bar: number;
-}
-class InkedRows extends Map<string, Inked> {
-  override set(key: string, inked: Inked): this {
-    if (this.size >= 4096) this.clear();
-    return super.set(key, inked);
-  }
-}
-
-/**
- * Paints the rows on show, pass by pass so that each font and colour is set once: the names and sizes in ink, the
- * complexity muted or, when high, in the warning colour, then the bars in their area's colour at 45 %. A row whose
- * ink is kept paints only its bar, when its width changed.
- */
-function paintRows(rows: readonly { parts: RowParts; y: number; fresh: boolean }[], pen: Pen, inked: InkedRows): void {
-  const { ctx, palette } = pen;
-  const fonts = { plain: `12px ${palette.mono}`, bold: `500 12px ${palette.mono}` };
-  for (const font of Object.values(fonts)) if (pen.advance(font) === 0) pen.font(font, true);
-  const bars: { ink: RowInk; y: number; color: string }[] = [];
-  const laid: typeof bars = [];
-  for (const { parts, y, fresh } of rows) {
-    const ink = rowInk(parts.row!, pen.width, (text, weight) => pen.measure(text, fonts[weight]));
-    const was = inked.get(parts.ink);
-    if (!fresh && was?.bar === ink.bar.width) continue;
-    inked.set(parts.ink, { cx: fresh ? ink.cx && [ink.cx.x, ink.cx.x + ink.cx.width] : was?.cx ?? null, bar: ink.bar.width });
-    if (fresh) laid.push({ ink, y, color: parts.color });
-    else pen.at(y).ctx.clearRect(0, ROW_BOX.barTop - 1, pen.width, ROW_BOX.barHeight + 2);
-    bars.push({ ink, y, color: parts.color });
-  }
-  ctx.textBaseline = 'middle';
-  ctx.textAlign = 'left';
-  const plain = () => {
-    pen.font(fonts.plain);
-    ctx.fillStyle = palette.ink;
-    for (const { ink, y } of laid) {
-      pen.at(y);
-      ctx.fillText(pen.fit(ink.id.text, ink.id.max), ink.id.x, ROW_BOX.line);
-      ctx.fillText(ink.tot.text, ink.tot.x, ROW_BOX.line);
-    }
-    ctx.fillStyle = palette.ink2;
-    for (const { ink, y } of laid) if (ink.cx && !ink.cx.bad) pen.at(y).ctx.fillText(ink.cx.text, ink.cx.x, ROW_BOX.line);
-  };
-  const bold = () => {
-    const bad = laid.filter(({ ink }) => ink.cx?.bad);
-    if (bad.length === 0) return;
-    pen.font(fonts.bold);
-    ctx.fillStyle = palette.del;
-    for (const { ink, y } of bad) pen.at(y).ctx.fillText(ink.cx!.text, ink.cx!.x, ROW_BOX.line);
-  };
-  // The font the last paint ended with goes first: setting a font costs as much as painting ten texts.
-  for (const pass of pen.current === fonts.bold ? [bold, plain] : [plain, bold]) pass();
-  ctx.globalAlpha = 0.45;
-  for (const { ink, y, color } of bars) {
-    pen.at(y);
-    ctx.fillStyle = color;
-    ctx.beginPath();
-    if (ctx.roundRect) ctx.roundRect(ink.bar.x, ROW_BOX.barTop, ink.bar.width, ROW_BOX.barHeight, 2);
-    else ctx.rect(ink.bar.x, ROW_BOX.barTop, ink.bar.width, ROW_BOX.barHeight);
-    ctx.fill();
-  }
-  ctx.globalAlpha = 1;
-}
-
 function newRow(doc: Document): RowParts {
   const el = doc.createElement('div');
   el.setAttribute('role', 'listitem');
@@ -245,7 +127,7 @@ class UnitsEntries implements WindowEntries {
   readonly #px: number[] = [0];
 
   constructor(
-    readonly at: UnitsAt, readonly draw: WindowEntries['draw'], readonly paint: NonNullable<WindowEntries['paint']>,
+    readonly at: UnitsAt, readonly draw: WindowEntries['draw'], readonly inkRow: NonNullable<WindowEntries['inkRow']>,
     readonly inkKey: NonNullable<WindowEntries['inkKey']>,
   ) {
     for (const g of at.groups) {
@@ -327,7 +209,18 @@ export interface UnitsList {
  */
 export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boolean): UnitsList {
   const doc = pane.ownerDocument;
-  const window = windowList(pane, { painted: true });
+  // Where each painted row's complexity figures stand, by its ink key; emptied before it grows large.
+  const cells = new Map<string, [number, number] | null>();
+  const window = windowList(pane, {
+    painted: {
+      painter: 'units',
+      done: (painted) => {
+        const found = painted as CxCells;
+        if (cells.size + found.length > 4096) cells.clear();
+        for (const [key, cell] of found) cells.set(key, cell);
+      },
+    },
+  });
   const order = new UnitOrder((unit) => units.units[unit]?.area ?? '');
   const parts = new WeakMap<HTMLElement, RowParts>();
   let entries: UnitsEntries | null = null;
@@ -351,14 +244,9 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     return made.el;
   };
   const inkKey = (_i: number, el: HTMLElement) => parts.get(el)?.ink ?? '';
-  const inked = new InkedRows();
-  const paint: NonNullable<WindowEntries['paint']> = (shown, pen) => {
-    const rows = [];
-    for (const { el, y, fresh } of shown) {
-      const made = parts.get(el);
-      if (made?.row) rows.push({ parts: made, y, fresh });
-    }
-    paintRows(rows, pen, inked);
+  const inkRow = (_i: number, el: HTMLElement): UnitInkRow | null => {
+    const made = parts.get(el);
+    return made?.row ? { row: made.row, color: made.color } : null;
   };
   // The complexity figures keep their cell's tooltip; elsewhere a row's tooltip is its whole name, which the
   // row may show cut.
@@ -367,7 +255,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
     const made = el && parts.get(el);
     if (!el || !made?.row) return;
     const x = e.clientX - el.getBoundingClientRect().left;
-    const cell = inked.get(made.ink)?.cx;
+    const cell = cells.get(made.ink);
     const title = cell && x >= cell[0] && x <= cell[1] ? CX_TITLE : made.row.id;
     if (el.title !== title) el.title = title;
   });
@@ -384,7 +272,7 @@ export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boo
   return {
     render(view) {
       order.update(view.alive);
-      entries = new UnitsEntries(new UnitsAt(view, units, order), draw, paint, inkKey);
+      entries = new UnitsEntries(new UnitsAt(view, units, order), draw, inkRow, inkKey);
       const hot = entries.firstHot();
       const off = hot < 0 ? 0 : window.offCentre(hot);
       if (off === 0) window.show(entries);

@@ -2,7 +2,9 @@
 // so its place is known without drawing it: one box as tall as the whole list makes the scroll height exact
 // whatever the rows hold, any entry can be scrolled to by its index, and the entries on show stand one after
 // another in a run placed where the first of them starts (one place to write per update, not one per entry).
-import { InkLayer, type InkEntry, type Pen } from './ink-layer.ts';
+import type { InkEntry } from './ink-bitmap.ts';
+import { InkLayer } from './ink-layer.ts';
+import type { PainterName } from './painters.ts';
 import { placeChildren } from './place-children.ts';
 import { reuseElements, type Drawn } from './reuse-elements.ts';
 
@@ -21,11 +23,10 @@ export interface WindowEntries {
    */
   draw(i: number, kept: HTMLElement | undefined): HTMLElement;
   /**
-   * In a painted list, paints the entries on show, all at once so that a font or a colour is set once for all:
-   * y is where an entry's box starts on the pen (Pen.at); a fresh entry's box is cleared and it paints all it
-   * shows, the others' ink is kept (their key did not change) and they may paint over what their key leaves out.
+   * In a painted list, what the list's painter needs to paint entry i, whose element draw gave it; null when it
+   * paints nothing. Sent to the worker that paints, so plain data.
    */
-  paint?(shown: readonly { i: number; el: HTMLElement; y: number; fresh: boolean }[], pen: Pen): void;
+  inkRow?(i: number, el: HTMLElement): unknown;
   /**
    * What entry i paints, as a key: equal keys paint equal pixels, so the ink of an entry whose key did not change
    * is kept; empty when it paints nothing.
@@ -54,8 +55,11 @@ export interface WindowList {
 }
 
 export interface WindowOptions {
-  /** Entries paint their content on one canvas over the run (`WindowEntries.paint`); the run is a list. */
-  painted?: boolean;
+  /**
+   * Entries' content is painted on one canvas over the run by the painter named (`WindowEntries.inkRow`), and the
+   * run is a list; done gets what the painter returned for each paint.
+   */
+  painted?: { painter: PainterName; done?: (result: unknown) => void };
 }
 
 /** The first index whose entry ends below y. */
@@ -94,7 +98,8 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
   let pendingTop: number | null = null;
   // What the ink shows: a scroll that keeps the same entries in the run leaves it as it is.
   let lastPaint: { entries: WindowEntries; first: number; last: number; width: number } | null = null;
-  const ink = options.painted ? new InkLayer(pane, () => { lastPaint = null; render(); }) : null;
+  const painted = options.painted;
+  const ink = painted ? new InkLayer(pane, painted.painter, (result) => painted.done?.(result), () => { lastPaint = null; render(); }) : null;
   if (ink) {
     body.append(ink.canvas);
     run.setAttribute('role', 'list');
@@ -144,20 +149,20 @@ export function windowList(pane: HTMLElement, options: WindowOptions = {}): Wind
   };
 
   const paint = (first: number, last: number) => {
-    if (!ink || !entries.paint) return;
+    if (!ink || !entries.inkRow) return;
     const was = lastPaint;
     const same = was && was.entries === entries && was.first === first && was.last === last && was.width === viewWidth;
     if (same) return;
     const shown: InkEntry[] = [];
+    const rows: unknown[] = [];
     for (let i = first; i < last; i++) {
-      const key = entries.inkKey?.(i, drawn[i - first].el) ?? '';
-      shown.push({ key, y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
+      const el = drawn[i - first].el;
+      shown.push({ key: entries.inkKey?.(i, el) ?? '', y: entries.top(i), height: entries.top(i + 1) - entries.top(i) });
+      rows.push(entries.inkRow(i, el));
     }
     // The tallest run a view holds: its height, the overscan above and below, and an entry cut at each end.
-    const plan = ink.update(shown, viewWidth, viewHeight + 2 * OVERSCAN_PX + 2 * (entries.top(first + 1) - entries.top(first)));
-    if (!plan) return;
-    lastPaint = { entries, first, last, width: viewWidth };
-    entries.paint(plan.boxes.map(({ y, fresh }, n) => ({ i: first + n, el: drawn[n].el, y, fresh })), plan.pen);
+    const least = viewHeight + 2 * OVERSCAN_PX + 2 * (entries.top(first + 1) - entries.top(first));
+    if (ink.paint(shown, rows, viewWidth, least)) lastPaint = { entries, first, last, width: viewWidth };
   };
 
   pane.replaceChildren(body);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fitText, wrapText } from './ink-layer.ts';
+import { fitText, wrapText } from './pen.ts';
 
 test('text wrapped into painted lines: at spaces, a no-break space holding, long words broken, the rest cut', () => {
   // One px per character.
