@@ -28,7 +28,7 @@ test('every route answers with its content type, and a path without content is n
     assert.equal(res.status, 200, path);
     assert.ok(res.headers.get('content-type')!.startsWith(type), `${path}: ${res.headers.get('content-type')}`);
   }
-  assert.deepEqual(built.map((f) => /^main-[A-Z0-9]+\.(js|css)$/.test(f)), [true, true], 'content-hashed names');
+  assert.deepEqual(built.map((f) => /^(main|ink-worker)-[A-Z0-9]+\.(js|css)$/.test(f)), [true, true, true], 'content-hashed names');
   const share = Buffer.from(await (await get('/share.png')).arrayBuffer());
   assert.deepEqual([share.readUInt32BE(16), share.readUInt32BE(20)], [2400, 1260], 'the preview image size');
   assert.equal((await get('/r/no-such-repo/')).status, 404);

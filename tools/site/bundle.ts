@@ -13,39 +13,20 @@ export interface Bundle {
   worker: string;
 }
 
-const TARGET = ['es2022', 'safari16'];
-
 export async function bundlePage(root: string): Promise<Bundle> {
-  const workerBuild = await build({
-    absWorkingDir: root,
-    entryPoints: [join(root, 'page/lib/lists/ink-worker.ts')],
-    bundle: true,
-    format: 'iife',
-    target: TARGET,
-    minify: true,
-    write: false,
-    outdir: join(root, 'build-out'),
-    entryNames: '[name]-[hash]',
-    logLevel: 'silent',
-    legalComments: 'none',
-  });
-  const [worker] = workerBuild.outputFiles;
+  const common = {
+    absWorkingDir: root, bundle: true, target: ['es2022', 'safari16'], minify: true, write: false as const,
+    outdir: join(root, 'build-out'), entryNames: '[name]-[hash]', logLevel: 'silent' as const, legalComments: 'none' as const,
+  };
+  const [worker] = (await build({ ...common, entryPoints: [join(root, 'page/lib/lists/ink-worker.ts')], format: 'iife' })).outputFiles;
   const result = await build({
-    absWorkingDir: root,
+    ...common,
     entryPoints: [join(root, 'page/main.ts')],
-    bundle: true,
     format: 'esm',
-    target: TARGET,
-    minify: true,
     sourcemap: false,
     define: { INK_WORKER: JSON.stringify(`./${basename(worker.path)}`) },
-    write: false,
-    outdir: join(root, 'build-out'),
-    entryNames: '[name]-[hash]',
     assetNames: '[name]-[hash]',
     loader: { '.glsl': 'text', '.vert': 'text', '.frag': 'text' },
-    logLevel: 'silent',
-    legalComments: 'none',
   });
   const js = result.outputFiles.filter((f) => f.path.endsWith('.js'));
   const css = result.outputFiles.filter((f) => f.path.endsWith('.css'));
