@@ -20,12 +20,15 @@ export const quantile = (xs: readonly number[], q: number) => {
 };
 
 /**
- * Runs in the page: takes the stage's two canvases out of the drawing. Without a GPU, rastering a frame of a
- * 60,000-commit scene takes about 2 s here (in the GPU process, not in the page's script), and one move per
- * frame would then take hours; a move's own script and layout are the same either way.
+ * Runs in the page: takes the stage's two canvases out of the drawing and loses the scene's WebGL context, on
+ * which the scene draws nothing more. Without a GPU, drawing a frame of a 60,000-commit scene takes about 2 s
+ * here (in the GPU process, not in the page's script, but on the same cores), and one move per frame would then
+ * take hours; a move's own script and layout are the same either way.
  */
 export function hideStage(): void {
   for (const id of ['cv', 'tx']) document.getElementById(id)!.style.display = 'none';
+  const gl = document.querySelector<HTMLCanvasElement>('#cv')!.getContext('webgl2');
+  gl?.getExtension('WEBGL_lose_context')?.loseContext();
 }
 
 /** Runs in the page: ms per move of the plan. */

@@ -41,7 +41,7 @@ test('filled with a document, the report plays in a browser from a file, asking 
     () => `<script type="application/json" id="doc">${JSON.stringify(doc).replace(/</g, '\\u003c')}</script>`);
   const file = join(site.resources, 'measurement.html');
   writeFileSync(file, filled);
-  const page = await browser.newPage();
+  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
   const requests: string[] = [];
   const errors: string[] = [];
   page.on('request', (r) => requests.push(r.url()));
@@ -52,6 +52,19 @@ test('filled with a document, the report plays in a browser from a file, asking 
   assert.equal(await page.locator('#repo-badge').textContent(), 'your file');
   assert.deepEqual(await page.evaluate(() => ['measure', 'app-version', 'update-app'].map((id) => document.getElementById(id)!.hidden)),
     [true, true, true], 'a saved report shows nothing of the desktop program');
+  // No worker may start from a file: the page paints its lists itself.
+  const inked = await page.evaluate(async () => {
+    document.querySelector<HTMLElement>('#right [data-tab="files"]')!.click();
+    type Scene = { driftwork: { scene: { N: number; setK(k: number): void } } };
+    const { scene } = (globalThis as unknown as Scene).driftwork;
+    scene.setK(scene.N);
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    type Hook = { driftwork: { inkPixels(id: string): Promise<ImageData | null> } };
+    const image = await (globalThis as unknown as Hook).driftwork.inkPixels('files');
+    return image ? image.data.filter((v, i) => i % 4 === 3 && v > 200).length : 0;
+  });
+  assert.equal(page.workers().length, 0);
+  assert.ok(inked > 500, `the Units rows are painted (${inked} pixels of ink)`);
   assert.deepEqual(errors, []);
   assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
   await page.close();

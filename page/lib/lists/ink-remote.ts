@@ -11,16 +11,29 @@ declare const INK_WORKER: string | undefined;
 /** How long the worker may take to load the fonts before the page goes on painting for itself. */
 const READY_MS = 10_000;
 
+/**
+ * A layer's paints: one at a time in the worker, and of those asked for meanwhile only the latest, which holds
+ * everything the worker needs (a paint keeps what the one before it painted, whichever that was), so a worker
+ * slower than the moves falls behind by one paint at most.
+ */
+interface Layer {
+  placed: (place: InkPlace | null) => void;
+  busy: boolean;
+  next: InkJob | null;
+  /** Called once the layer has no paint in the worker nor waiting. */
+  idle: (() => void)[];
+}
+
 export class InkWorker {
   #layers = 0;
   #asked = 0;
-  readonly #placed = new Map<number, (place: InkPlace | null) => void>();
+  readonly #layer = new Map<number, Layer>();
   readonly #pixels = new Map<number, (image: ImageData | null) => void>();
 
   constructor(readonly worker: Worker) {
     worker.onmessage = (e: MessageEvent<FromWorker>) => {
       const m = e.data;
-      if (m.type === 'placed') this.#placed.get(m.id)?.(m.place);
+      if (m.type === 'placed') this.#placedBy(m.id, m.place);
       else if (m.type === 'pixels') {
         this.#pixels.get(m.seq)?.(m.image);
         this.#pixels.delete(m.seq);
@@ -31,22 +44,44 @@ export class InkWorker {
   /** Hands the canvas to the worker; placed is called with where each job left the bitmap. */
   add(canvas: OffscreenCanvas, painter: PainterName, palette: Palette, placed: (place: InkPlace | null) => void): number {
     const id = ++this.#layers;
-    this.#placed.set(id, placed);
+    this.#layer.set(id, { placed, busy: false, next: null, idle: [] });
     this.#post({ type: 'layer', id, painter, canvas, palette }, [canvas]);
     return id;
   }
 
   job(id: number, job: InkJob): void {
+    const layer = this.#layer.get(id);
+    if (!layer) return;
+    if (layer.busy) {
+      // A paint left out may have been the one to paint everything afresh.
+      layer.next = { ...job, afresh: job.afresh || (layer.next?.afresh ?? false) };
+      return;
+    }
+    layer.busy = true;
     this.#post({ type: 'job', id, job });
   }
 
-  /** The layer's pixels once every job sent before is painted. */
+  /** The layer's pixels once every paint asked for is done. */
   pixels(id: number): Promise<ImageData | null> {
     const seq = ++this.#asked;
     return new Promise((resolve) => {
       this.#pixels.set(seq, resolve);
-      this.#post({ type: 'pixels', id, seq });
+      const ask = () => this.#post({ type: 'pixels', id, seq });
+      const layer = this.#layer.get(id);
+      if (layer?.busy) layer.idle.push(ask);
+      else ask();
     });
+  }
+
+  #placedBy(id: number, place: InkPlace | null): void {
+    const layer = this.#layer.get(id);
+    if (!layer) return;
+    layer.busy = false;
+    layer.placed(place);
+    const next = layer.next;
+    layer.next = null;
+    if (next) this.job(id, next);
+    else for (const run of layer.idle.splice(0)) run();
   }
 
   #post(message: ToWorker, transfer: Transferable[] = []): void {
