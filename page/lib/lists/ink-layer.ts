@@ -33,6 +33,9 @@ export class InkLayer {
   #paletteRead = true;
   #afresh = false;
   #transform = '';
+  /** Asks for everything to be painted again. */
+  readonly #repaint: () => void;
+  #joined = false;
 
   /**
    * from is the list's element, whose style the palette is read from; painted gets what the painter returned for
@@ -44,6 +47,7 @@ export class InkLayer {
     this.#palette = readPalette(from);
     const ctx = this.canvas.getContext('2d');
     this.#local = ctx && new InkBitmap(ctx, this.#palette, makePainter(painter));
+    this.#repaint = repaint;
     if (from.id) layers.set(from.id, this);
     // A web font still loading paints in a fallback; the loaded one asks for the rows again.
     doc.fonts?.addEventListener?.('loadingdone', () => {
@@ -51,11 +55,16 @@ export class InkLayer {
       this.#local.forget();
       repaint();
     });
+  }
+
+  /** Hands the painting to the worker once it is ready; it is started by the first list that paints. */
+  #join(doc: Document): void {
+    this.#joined = true;
     void inkWorker(doc).then((worker) => {
       if (!worker) return;
       // A canvas painted here cannot be handed over: the worker gets a new one, shown once it painted.
       const next = this.#make(doc);
-      const id = worker.add(next.transferControlToOffscreen(), painter, this.#palette, (place) => {
+      const id = worker.add(next.transferControlToOffscreen(), this.painter, this.#palette, (place) => {
         if (this.canvas !== next && place) {
           this.canvas.replaceWith(next);
           this.canvas = next;
@@ -66,7 +75,7 @@ export class InkLayer {
       this.#remote = { worker, id };
       this.#local = null;
       this.#afresh = true;
-      repaint();
+      this.#repaint();
     });
   }
 
@@ -83,6 +92,7 @@ export class InkLayer {
    */
   paint(entries: InkEntry[], rows: unknown[], width: number, least: number): boolean {
     if (width <= 0 || entries.length === 0 || !(this.#local || this.#remote)) return false;
+    if (!this.#joined) this.#join(this.from.ownerDocument);
     if (!this.#paletteRead) {
       this.#palette = readPalette(this.from);
       this.#paletteRead = true;

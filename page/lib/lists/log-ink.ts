@@ -84,4 +84,4 @@ function paintRows(rows: readonly PaintRow<LogInkRow>[], pen: Pen): void {
   }
 }
 
-export const logPainter = (): Painter<LogInkRow> => (rows, pen) => paintRows(rows, pen);
+export const logPainter = (): Painter<LogInkRow> => paintRows;

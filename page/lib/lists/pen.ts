@@ -13,7 +13,13 @@ export interface Palette {
   sans: string;
 }
 
-const WIDTHS_KEPT = 4096;
+/** A store emptied before it grows past 4,096 entries: what it holds recurs from paint to paint, or is made again. */
+export class BoundedMap<K, V> extends Map<K, V> {
+  override set(key: K, value: V): this {
+    if (this.size >= 4096 && !this.has(key)) this.clear();
+    return super.set(key, value);
+  }
+}
 
 // Characters every monospace face the lists use gives one advance.
 const MONO_SAFE = /^[\x20-\x7e·…]*$/;
@@ -33,7 +39,7 @@ export class Pen {
   /** Per monospace font, the advance of one character. */
   readonly #advance = new Map<string, number>();
   /** Widths of texts measured, by font and text. */
-  readonly #widths = new Map<string, number>();
+  readonly #widths = new BoundedMap<string, number>();
   /** Per font, the advance of each character measured. */
   readonly #chars = new Map<string, Map<string, number>>();
 
@@ -76,8 +82,6 @@ export class Pen {
     if (width === undefined) {
       this.font(font);
       width = this.ctx.measureText(text).width;
-      // Names recur from move to move; the store is emptied before it grows large.
-      if (this.#widths.size >= WIDTHS_KEPT) this.#widths.clear();
       this.#widths.set(key, width);
     }
     return width;

@@ -1,6 +1,6 @@
 // What a Units row paints and where: its name, complexity and size on one line, its size bar under it.
 import type { PaintRow, Painter } from './ink-bitmap.ts';
-import type { Pen } from './pen.ts';
+import { BoundedMap, type Pen } from './pen.ts';
 
 export interface UnitRow {
   unit: number;
@@ -58,19 +58,14 @@ export function rowInk(row: UnitRow, width: number, measure: (text: string, weig
 /**
  * What was painted for what a row paints (its ink key): where its complexity figures stand, in px from the row's
  * left, for the cell's tooltip, and the width of its bar, which changes apart from the key whenever the largest
- * unit does. Emptied before it grows large: a row kept from before then shows only its name's tooltip, and its
- * bar is painted again.
+ * unit does. When the store is emptied a row kept from before shows only its name's tooltip, and its bar is
+ * painted again.
  */
 interface Inked {
   cx: [number, number] | null;
   bar: number;
 }
-class InkedRows extends Map<string, Inked> {
-  override set(key: string, inked: Inked): this {
-    if (this.size >= 4096) this.clear();
-    return super.set(key, inked);
-  }
-}
+type InkedRows = BoundedMap<string, Inked>;
 
 /**
  * Paints the rows on show, pass by pass so that each font and colour is set once: the names and sizes in ink, the
@@ -131,7 +126,7 @@ export type CxCells = [string, [number, number] | null][];
 
 /** The Units list's painter; it keeps what it painted per ink key to repaint only bars that changed. */
 export function unitsPainter(): Painter<UnitInkRow> {
-  const inked = new InkedRows();
+  const inked: InkedRows = new BoundedMap();
   return (rows, pen): CxCells => {
     paintRows(rows, pen, inked);
     return rows.filter((r) => r.fresh).map((r) => [r.key, inked.get(r.key)?.cx ?? null]);

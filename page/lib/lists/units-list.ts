@@ -3,6 +3,7 @@ import type { Area, Unit } from '../../../data/document/types.ts';
 import type { CommitView } from './commit-view.ts';
 import { countLabel } from '../labels.ts';
 import type { CxCells, UnitInkRow, UnitRow } from './units-ink.ts';
+import { BoundedMap } from './pen.ts';
 import { setText } from './set-text.ts';
 import { UnitOrder } from './unit-order.ts';
 import { windowList, type WindowEntries } from './window-list.ts';
@@ -209,17 +210,10 @@ export interface UnitsList {
  */
 export function unitsList(pane: HTMLElement, units: UnitsDoc, reducedMotion: boolean): UnitsList {
   const doc = pane.ownerDocument;
-  // Where each painted row's complexity figures stand, by its ink key; emptied before it grows large.
-  const cells = new Map<string, [number, number] | null>();
+  // Where each painted row's complexity figures stand, by its ink key.
+  const cells = new BoundedMap<string, [number, number] | null>();
   const window = windowList(pane, {
-    painted: {
-      painter: 'units',
-      done: (painted) => {
-        const found = painted as CxCells;
-        if (cells.size + found.length > 4096) cells.clear();
-        for (const [key, cell] of found) cells.set(key, cell);
-      },
-    },
+    painted: { painter: 'units', done: (painted) => { for (const [key, cell] of painted as CxCells) cells.set(key, cell); } },
   });
   const order = new UnitOrder((unit) => units.units[unit]?.area ?? '');
   const parts = new WeakMap<HTMLElement, RowParts>();
