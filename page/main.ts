@@ -157,12 +157,12 @@ function wireHeld(
   return held;
 }
 
-/** The strip, the lists, the now-card, the readouts' markers and the footer follow the cursor. */
 /** What paints in the theme's colours besides the scene, and so must be told when the theme changes. */
 interface Themed {
   refreshTheme(): void;
 }
 
+/** The strip, the lists, the now-card, the readouts' markers and the footer follow the cursor. */
 function wireCursorViews(doc: NormalisedDocument, scene: Scene, cursor: CursorSteps): { footer: FooterParts; themed: Themed[] } {
   const footer = footerParts(document);
   const strip = buildStrip(document, doc.commits, (c) => scene.beadColor(c), (k) => { pause(scene, footer.play); scene.setK(k); });
